@@ -1,0 +1,120 @@
+// Director.h - the window, the frame clock and the frame loop.
+//
+// One director per process. It owns the window and renderer, runs one
+// scene, dispatches input (buttons first, then scroll views, then the
+// running layers' touch listeners), calls the scheduled layer updates,
+// draws, and presents. Headless mode uses SDL's dummy video driver and the
+// software renderer, draws into an off-screen target of the window's size
+// and reads no real input: tests inject it.
+//
+// Sizes: the frame size and the design resolution are in points and equal
+// here (fixed-height policy, content scale 1.0); the window size in pixels
+// may be larger on high-DPI screens.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+#include "engine/Layer.h"
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class ResolutionPolicy { FixedHeight };
+
+struct DirectorConfig {
+    std::string title = "Tallyvox";
+    int width = 540, height = 960;  // points
+    bool headless = false;
+    bool resizable = true;
+    std::string language;  // two-letter code; empty: ask the system
+};
+
+class Director {
+public:
+    // Creates the one director with its window; null (one log line) when no
+    // window can be made. A second call returns the existing one.
+    static Director* create(const DirectorConfig& cfg);
+    // The director, or null before create() / after destroy().
+    static Director* getInstance();
+    // Closes the window and frees everything (tests call it between cases).
+    static void destroy();
+
+    // --- view ----------------------------------------------------------------
+    Size visibleSize() const;
+    Vec2 visibleOrigin() const { return {0, 0}; }
+    Size windowSizeInPixels() const;
+    Size frameSize() const;
+    void setFrameSize(Size s);  // resizes the window
+    Size designResolution() const;
+    void setDesignResolution(Size s, ResolutionPolicy p);
+    float contentScale() const { return m_contentScale; }
+    void setContentScaleFactor(float f) { m_contentScale = f; }
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double animationInterval() const { return m_interval; }
+    void setDisplayStats(bool) {}
+    bool isHeadless() const;
+    // Two-letter device language ("en" when unknown).
+    std::string deviceLanguage() const;
+
+    // --- scene and clock -------------------------------------------------
+    void runWithScene(const Ref<Scene>& scene);
+    Scene* runningScene() const { return m_scene.get(); }
+    // Stops and restarts the frame clock (scheduled updates are not called
+    // while stopped; the screen is still drawn).
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+    // Asks the loop to end after this frame; tears the scene down.
+    void end();
+    bool hasEnded() const { return m_ended; }
+
+    // Called when the window size changes, with the new size in pixels.
+    std::function<void(int w, int h)> onResize;
+    std::function<void()> onEnterBackground, onEnterForeground;
+
+    // --- the loop -------------------------------------------------------
+    // One frame: events, input dispatch, updates (dt seconds), draw, present.
+    // dt < 0: measured from the clock. Returns false once ended.
+    bool stepFrame(float dt = -1);
+    // Runs frames at the animation interval until end() or the window closes.
+    void mainLoop();
+    // Frames run so far.
+    uint64_t frameCount() const { return m_frames; }
+
+    // --- input injection (points from the window's top-left, as in a
+    // screenshot); delivered at the next stepFrame --------------------------
+    void injectTouchDown(int id, Vec2 topLeftPoint);
+    void injectTouchMove(int id, Vec2 topLeftPoint);
+    void injectTouchUp(int id, Vec2 topLeftPoint);
+    void injectTouchCancel(int id);
+    void injectKeyReleased(int key);
+    void injectBackground();
+    void injectForeground();
+    void injectResize(int wPixels, int hPixels);
+
+    // --- capture ------------------------------------------------------------
+    // The last drawn frame as RGBA pixels.
+    Image captureFrame() const;
+    // Saves the last drawn frame as PNG and calls done(success, path).
+    void captureScreen(const std::string& path,
+                       std::function<void(bool, const std::string&)> done = nullptr);
+
+    struct Impl;
+
+private:
+    Director();
+    ~Director();
+    std::unique_ptr<Impl> m_impl;
+    Ref<Scene> m_scene;
+    float m_contentScale = 1.0f;
+    double m_interval = 1.0 / 60;
+    bool m_animating = true, m_ended = false;
+    uint64_t m_frames = 0;
+};
+
+} // namespace engine

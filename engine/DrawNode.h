@@ -1,0 +1,47 @@
+// DrawNode.h - vector drawing: rectangles, polygons and polylines.
+//
+// Default anchor (0, 0). Shapes accumulate until clear(); colours are RGBA
+// floats. Filled polygons may be concave (they are triangulated by ear
+// clipping). The node's opacity multiplies every shape's alpha.
+#pragma once
+
+#include "engine/Node.h"
+
+#include <vector>
+
+namespace engine {
+
+class DrawNode : public Node {
+public:
+    static Ref<DrawNode> create(float lineWidth = 1);
+
+    void setLineWidth(float w) { m_lineWidth = w; }
+    float lineWidth() const { return m_lineWidth; }
+    void clear();
+
+    void drawSolidRect(Vec2 origin, Vec2 dest, Color4F fill);
+    void drawRect(Vec2 origin, Vec2 dest, Color4F line);  // outline, line width
+    // Filled polygon with an optional border (borderWidth 0: none).
+    void drawPolygon(const std::vector<Vec2>& pts, Color4F fill, float borderWidth,
+                     Color4F border);
+    void drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill);
+    void drawPoly(const std::vector<Vec2>& pts, bool closed, Color4F line);
+    void drawLine(Vec2 from, Vec2 to, Color4F line);
+
+    bool empty() const { return m_tris.empty(); }
+
+protected:
+    DrawNode();
+    void draw(Renderer& r, const Affine& world) override;
+
+private:
+    struct Tri {
+        Vec2 p[3];
+        Color4F c;
+    };
+    void addSegment(Vec2 a, Vec2 b, float width, Color4F c);
+    std::vector<Tri> m_tris;
+    float m_lineWidth = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,16 @@
+// Log.h - the printf-style debug log.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Writes one line (a newline is added) to stderr and to the sink, if any.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Receives every logged line (tests capture the log with it); nullptr resets.
+void setLogSink(std::function<void(const std::string&)> sink);
+// Stops writing to stderr (quiet test runs); the sink still gets lines.
+void setLogQuiet(bool quiet);
+
+} // namespace engine

@@ -1,0 +1,116 @@
+// Node.h - the scene-graph node: transform, tree, visibility, opacity, tint.
+//
+// Semantics the game relies on:
+// - position is where the anchor point sits in the parent's space; a child's
+//   (0, 0) is the bottom-left corner of its parent's content box;
+// - rotation is in degrees, positive turns clockwise on screen;
+// - scale acts about the anchor point; transforms cascade to children;
+// - children draw in order of local z (equal z: order of insertion); a node
+//   draws its own content between its negative-z and its other children;
+// - visibility cascades; opacity and colour apply to the node itself only.
+//
+// The world transform is cached behind a dirty flag and rebuilt only when
+// something on the path to the root changed.
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+
+class Node : public RefCounted {
+public:
+    // A plain container node (anchor (0, 0), no content).
+    static Ref<Node> create();
+
+    // --- tree ------------------------------------------------------------
+    // Adds child with local z; a child that has a parent is moved here.
+    void addChild(const Ref<Node>& child, int z = 0);
+    // Leaves the parent at once (and so the screen); no-op without parent.
+    void removeFromParent();
+    void removeAllChildren();
+    Node* parent() const { return m_parent; }
+    const std::vector<Ref<Node>>& children() const { return m_children; }
+
+    // --- transform ---------------------------------------------------------
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    Vec2 position() const { return m_position; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    void setScaleX(float s) { setScale(s, m_scaleY); }
+    void setScaleY(float s) { setScale(m_scaleX, s); }
+    float scale() const { return m_scaleX; }  // the x scale, as a uniform scale
+    float scaleX() const { return m_scaleX; }
+    float scaleY() const { return m_scaleY; }
+    void setRotation(float degrees);  // clockwise on screen
+    float rotation() const { return m_rotation; }
+    void setAnchorPoint(Vec2 a);  // 0..1 of the content size
+    Vec2 anchorPoint() const { return m_anchor; }
+    virtual void setContentSize(Size s);
+    Size contentSize() const { return m_contentSize; }
+    void setLocalZOrder(int z);
+    int localZOrder() const { return m_z; }
+
+    // --- look ----------------------------------------------------------------
+    void setVisible(bool v) { m_visible = v; }
+    bool isVisible() const { return m_visible; }
+    // True when this node and every ancestor up to a root are visible.
+    bool isVisibleInTree() const;
+    void setOpacity(uint8_t o) { m_opacity = o; }
+    uint8_t opacity() const { return m_opacity; }
+    void setColor(Color3B c) { m_color = c; }
+    Color3B color() const { return m_color; }
+    // A name for logs and the state dump; not used for lookup.
+    void setName(std::string n) { m_name = std::move(n); }
+    const std::string& name() const { return m_name; }
+
+    // --- spaces --------------------------------------------------------------
+    Affine nodeToParentTransform() const;
+    Affine nodeToWorldTransform() const;  // up to the root of this tree
+    Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    // The content box in the parent's space (axis-aligned bounds).
+    Rect boundingBox() const;
+    // World position of the anchor point.
+    Vec2 worldPosition() const;
+
+    // --- drawing (engine internal) ---------------------------------------
+    // Draws this subtree; parentWorld is the parent's world transform.
+    virtual void visit(Renderer& r, const Affine& parentWorld);
+
+protected:
+    Node();
+    ~Node() override;
+    // Draws the node's own content with its world transform.
+    virtual void draw(Renderer&, const Affine&) {}
+
+private:
+    void sortChildren();
+    void markDirty();
+
+    Node* m_parent = nullptr;
+    std::vector<Ref<Node>> m_children;
+    bool m_childrenSorted = true;
+    unsigned m_orderOfArrival = 0;
+    Vec2 m_position;
+    float m_scaleX = 1, m_scaleY = 1;
+    float m_rotation = 0;
+    Vec2 m_anchor;
+    Size m_contentSize;
+    int m_z = 0;
+    bool m_visible = true;
+    uint8_t m_opacity = 255;
+    Color3B m_color;
+    std::string m_name;
+    mutable bool m_transformDirty = true;
+    mutable Affine m_transform;
+};
+
+} // namespace engine

@@ -1,0 +1,40 @@
+// Texture.h - image data that sprites and buttons draw.
+//
+// A Texture holds decoded pixels; the GPU/renderer copy is made on first
+// draw, so textures can be loaded before any window exists (resource checks,
+// tests). Textures from files are cached by resolved path.
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture : public RefCounted {
+public:
+    // Loads an image through the search paths; cached by resolved path.
+    // Missing or undecodable file: null handle and one log line.
+    static Ref<Texture> fromFile(const std::string& name);
+    // Copies w*h RGBA pixels; row 0 is the top of the image. Null on bad size.
+    static Ref<Texture> fromPixels(int w, int h, const uint8_t* rgba);
+    // Drops cached file textures no handle uses any more.
+    static void purgeUnused();
+
+    int width() const;
+    int height() const;
+    const std::string& path() const;  // resolved path; empty for pixel data
+
+    struct Impl;
+    Impl* impl() const { return m_impl.get(); }
+
+    ~Texture() override;
+
+private:
+    Texture();
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine

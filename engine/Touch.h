@@ -1,0 +1,36 @@
+// Touch.h - touches, touch events and the listeners a layer can hold.
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// A finger (the mouse counts as finger 0). Locations are in points, origin
+// bottom-left, like node positions.
+struct Touch {
+    int id = 0;
+    Vec2 location;
+    Vec2 startLocation;
+    Vec2 previousLocation;
+    Vec2 delta() const { return location - previousLocation; }
+};
+
+// Event codes a button's callback receives.
+enum class TouchEvent : int { Began = 0, Moved = 1, Ended = 2, Canceled = 3 };
+
+// The layer's all-at-once listener: gets every touch no button took.
+struct TouchListener {
+    std::function<void(const std::vector<Touch>&)> began, moved, ended, cancelled;
+};
+
+// Key codes the game sees.
+inline constexpr int kKeyBack = 6;  // Escape, Android back
+
+struct KeyListener {
+    std::function<void(int key)> pressed, released;
+};
+
+} // namespace engine

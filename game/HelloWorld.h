@@ -1,0 +1,315 @@
+// HelloWorld.h - the one game layer: all game state and every game method.
+//
+// The game keeps all of its state in this object and a few globals; the
+// methods are spread over the subsystem folders (scene/, input/, anim/,
+// sound/, stats/, options/, gifts/, ads/, share/, app/), each file saying
+// at its top which behaviour lives there. Fields start zero-filled (see
+// createScene); the constructor sets only the containers and tables below.
+//
+// Sections (search for "// ====="): frame, exercise, timeline, screens,
+// touch, colours, sound, layout, statistics, standing settings, debug,
+// records, nodes, then one section per subsystem for fields only it uses.
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class Statistics;
+class IMListener_AdMob;
+class Cmake_fb_photo;
+
+using NodeRef = engine::Ref<engine::Node>;
+using SpriteRef = engine::Ref<engine::Sprite>;
+using LabelRef = engine::Ref<engine::Label>;
+using ButtonRef = engine::Ref<engine::Button>;
+using DrawNodeRef = engine::Ref<engine::DrawNode>;
+using ScrollViewRef = engine::Ref<engine::ScrollView>;
+using TextureRef = engine::Ref<engine::Texture>;
+using engine::Color3B;
+using engine::Vec2;
+
+// One ball slot or animation object.
+struct ball_rec {
+    Vec2 start, end;                     // start and end point
+    int kind = 0;                        // sprite row / object kind
+    float angle_start = 0, angle_end = 0; // degrees
+    bool exists = false;
+    engine::Size size{1, 1};
+};
+
+class HelloWorld : public engine::Layer {
+public:
+    // One gift picture of the gift catalogue.
+    struct Gift_Obj {
+        int serial{};
+        int weight{};
+        int group{};
+        SpriteRef picture{};
+    };
+
+    // Creates the scene with the one layer; null when that fails.
+    static engine::Ref<engine::Scene> createScene();
+    ~HelloWorld() override;
+    bool init() override;
+    virtual void onKeyReleased(int key);
+
+    // ===== frame (app/) ======================================================
+    void f_animation(float dt);
+    void f_refresh_progress_bar();
+    void f_progress_bar__count_Ratio_from_Step__Start();
+    void f_progress_bar__count_Ratio_from_Step();
+    void f_progress_bar__count_Ratio_from_Step__End();
+    void menuCloseCallback();
+
+    int m_stage{};
+    int m_preload_step{};
+    int m_boxes_to_load{};
+    uint8_t m_bl_boxes_loaded{};
+    float m_progress_ratio{};
+    int64_t m_progress_deadline_ms{};
+    DrawNodeRef m_background_node{};
+    NodeRef m_progress_node{};
+    SpriteRef m_progress_center{};
+    SpriteRef m_progress_segments[10]{};
+
+    // ===== scene construction and layout (scene/) ===========================
+    bool init2();
+    void f_change_screen_elements_position_after_Ad_height_changed();
+    void onWindowSizeChanged(int w, int h);  // the window-size handler
+    void f_check_ad_height();                // the per-frame ad-height check
+
+    // ===== exercise (game/) ==================================================
+    void f_new_game(bool keep_numbers, bool make_sum);
+
+    int m_mode{};
+    int m_shown_mode{};
+    int m_exercise_kind{};
+    int m_shown_exercise_kind{};
+    int m_bl_kind_changed{};
+    int m_a{}, m_b{};
+    int m_right_answer{};
+    int m_max_sum{};
+    int m_chosen_answer{};
+    int m_pressed_digit{};
+    int m_pressed_digit_shown{};
+    uint8_t m_tip_shown{};
+    float m_ball_offset_x[16]{}, m_ball_offset_y[16]{};
+    uint8_t m_bl_font_each_game{};
+    int m_font_index{};
+    int64_t m_stats_time_mark{};
+
+    // ===== timeline (anim/) =================================================
+    int64_t m_step_start_ms{}, m_step_end_ms{}, m_step_duration_ms{};
+    float m_step_ratio{}, m_step_ratio_inv{};
+    int m_anim_step{}, m_anim_substep{};
+    int m_hurry{};
+    float m_speed_factor{};
+
+    // ===== screens ===========================================================
+    int m_stats_state{};
+    int m_options_state{};
+    uint8_t m_bl_exit_shown{};
+
+    // ===== touch and hint bonuses ===========================================
+    uint8_t m_touch_began{};
+    int m_bl_drag_recolor{};
+    int m_bl_tap_allowed{};
+    float m_drag_distance{};
+    float m_drag_threshold{};
+    float m_tap_radius_sq{};
+    int64_t m_move_drag_ms{};
+    int m_touch_bonus_count{}, m_move_bonus_count{};
+    int m_bl_touch_bonus_spends{};
+    int64_t m_bonus_fx_end_ms{};
+    int m_bonus_fx_kind{};
+    int m_bonus_fx_active{};
+    uint8_t m_bl_arrow_for_equals{};
+
+    // ===== colours ===========================================================
+    Color3B m_digit_colors[10]{};
+    int m_hue{}, m_saturation{};
+    int m_hue_at_touch{}, m_saturation_at_touch{};
+
+    // ===== sound (sound/) ===================================================
+    int m_sound_on{};
+    int m_sound_group_ids[50]{};
+
+    // ===== layout ============================================================
+    float m_unit{};
+    Vec2 m_field_origin{}, m_field_top{};
+    Vec2 m_equation_origin{}, m_top_bar{};
+    int m_field_bottom_y{};
+    int m_line_width{};
+    float m_ball_scale{}, m_ui_scale{}, m_squash_x{};
+    int m_ad_h{};
+
+    // ===== statistics (stats/) ==============================================
+    int m_stats_recorded{};
+    int m_answer_count{};
+    int m_answer_points{};
+
+    // ===== standing settings ================================================
+    uint8_t m_bl_bonuses_unlimited{};
+    uint8_t m_bl_banner_hidden_always{};
+    int m_bl_banner_on{};
+
+    // ===== debug code entry =================================================
+    char m_debug_code[11]{};
+    char m_code_entered[11]{};
+    int m_code_len{};
+    uint8_t m_bl_debug_overlay{};
+
+    // ===== record arrays and tables =========================================
+    ball_rec m_balls[4][12]{};   // row 3 is m_anim_objs
+    ball_rec m_slot_recs[72]{};  // 1..9 digit slots, 10 digit flight, 12..68 gift boxes
+    ball_rec* m_anim_objs() { return m_balls[3]; }
+    ball_rec* m_digit_slots() { return m_slot_recs; }  // index 1..9
+    ball_rec& m_digit_flight() { return m_slot_recs[10]; }
+    ball_rec* m_gift_boxes() { return m_slot_recs + 11; }  // index 1..57
+    int m_pulse_table[512]{};
+    TextureRef m_tex_options_back{}, m_tex_gradient{}, m_tex_stats_back{}, m_tex_creators_back{};
+
+    // ===== shared node handles ==============================================
+    ButtonRef m_btn_mode[5]{};
+    SpriteRef m_mode_icons[5]{};
+    ButtonRef m_btn_options{};
+    SpriteRef m_options_icon{};
+    ButtonRef m_btn_exit{};
+    SpriteRef m_exit_icon{};
+    ButtonRef m_btn_tip{};
+    ButtonRef m_btn_kind_digit{}, m_btn_kind_sum{};
+    SpriteRef m_kind_digit_icon{}, m_kind_sum_icon{};
+    ButtonRef m_btn_slower{}, m_btn_faster{};
+    SpriteRef m_slower_icon{}, m_faster_icon{};
+    ButtonRef m_btn_sound{};
+    SpriteRef m_speaker_icon{};
+    ButtonRef m_btn_share{};
+    ButtonRef m_btn_stats_clear{};
+    ButtonRef m_btn_digit[10]{};  // 1..9
+    LabelRef m_lbl_digits[10]{};  // 1..9
+    LabelRef m_lbl_a{}, m_lbl_plus{}, m_lbl_b{}, m_lbl_equals{}, m_lbl_answer{}, m_lbl_answer_ghost{};
+    SpriteRef m_arrow{};
+    NodeRef m_button_panel{};
+    Cmake_fb_photo* m_fb_photo{};
+
+    // ===== input (input/) ===================================================
+    void menuButtonCallback(engine::Button* sender, int event);
+    void onTouchesBegan(const std::vector<engine::Touch>& touches);
+    void onTouchesMoved(const std::vector<engine::Touch>& touches);
+    void onTouchesEnded(const std::vector<engine::Touch>& touches);
+    void onTouchesCancelled(const std::vector<engine::Touch>& touches);
+    void f_fix_Mode_buttons();
+    void f_change_mode__update_buttons_anim_pos(bool force);
+    void f_btn_Hint_selected();
+    void f_finger_moved();
+
+    // ===== animation and drawing (anim/) ====================================
+    void f_new_anim_time(int duration_ms, int allow_speed = 0);
+    bool f_anim_objs_anim_ended(int row = 3);
+    void f_anim_objs_anim_Make_reverse();
+    void f_recount_anim_ratio();
+    void f_redraw_boxes_Triangle(float dt, bool redraw_background, bool redraw_boxes,
+                                 bool place_digits);
+    void f_redraw_balls();
+    void f_redraw_Pad();
+    void f_refresh_balls_positions();
+    void f_refresh_balls_positions_for_anim_obj_3();
+    void f_change_blocks_colors(bool at_random, float d_hue = 0, float d_sat = 0);
+    int f_refresh_font(bool force);
+    void f_refresh_equation_positions();
+    void f_refresh_screen_after_animation();
+    void f_mix_N_buttons(bool refresh);
+    void f_hide_all_answers_animation();
+    void f_show_right_answer_scr();
+    void f_show_right_answer_scr_first();
+    void f_show_wrong_answer_scr();
+    void f_show_wrong_answer_scr_first();
+    void f_Color_Change_bonus_plus(bool generous);
+    void f_change_sprite_icon_hand___opacity();
+
+    // ===== sound (sound/) ===================================================
+    void f_playSound(int id);
+    void f_stop_Sound_group(int group);
+    void f_playModeChangeSound();
+    void f_preloadSounds();
+    void f_fix_sound_icon();
+
+    // ===== statistics (stats/) ==============================================
+    void f_update_Statistics(bool abandoned);
+    void f_clean_Statistics();
+    void f_btn_Stats_selected();
+    void f_prepare_Statistics();
+    void f_create_Statistics_permanent_elements();
+    void f_redraw_Statistic_Node(float dt);
+
+    // ===== options (options/) ===============================================
+    void f_btn_Stats_Options_selected();
+    void f_create_Options_permanent_elements();
+    void f_prepare_Options_elements();
+    void f_redraw_Options_Node(float dt);
+    void f_fix_speed_buttons();
+    void f_refresh__on_banner_button__visibility();
+    void f_prepare_creator_font_sz();
+    void f_prepare_creators_info();
+
+    // ===== gifts (gifts/) ===================================================
+    void f_gifts_array_init();
+    void f_gifts_choose(int which);
+    void f_gift_open();
+    void f_gifts_hide_all();
+    void f_start_falling_gifts_box_animation();
+    void f_start_throwing_gifts_box_animation();
+    void f_stop_gifts_box_animation();
+
+    // ===== advertising (ads/) ===============================================
+    void f_fix_AdStarStat_icon();
+
+    // ===== per-frame pieces the frame loop calls, in its order ==============
+    void f_debug_overlay_frame();       // ads/: debug lines into the digit labels
+    void f_ad_reward_frame();           // ads/: a pending rewarded-video result
+    void f_timeline_frame();            // anim/: finish-now rule, then the step ratios
+    void f_bonus_fx_frame();            // anim/: the hint-bonus effect
+    void f_sequence_frame(float dt);    // anim/: the step sequence of the shown mode
+    void f_gift_boxes_frame(float dt);  // gifts/: falling and thrown gift boxes
+    void f_share_exit_rule();           // input/: share button or exit button
+    void f_idle_frame(float dt);        // anim/: preview, idle wave, transitions
+
+    // Subsystem-private fields follow, one block per folder; add yours in
+    // your own block.
+
+    // ----- app/ -----
+    // ----- scene/ -----
+    // ----- input/ -----
+    // ----- anim/ -----
+    // ----- sound/ -----
+    // ----- stats/ -----
+    // ----- options/ -----
+    // ----- gifts/ -----
+    // ----- ads/ -----
+    // ----- share/ -----
+
+protected:
+    HelloWorld();
+};
+
+// ===== globals ===============================================================
+extern HelloWorld* gp_this;
+extern engine::Director* gp_director;
+extern int g_exiting;
+extern bool g_f_animation__is_free;
+extern bool g_bl_bonus_from_equal;
+extern float g_ratio_w, g_ratio_h;
+extern int m_ad_default_h;
+extern const char* g_p_ad_inter_sz[14];
+extern int g__Ad_shown_times;
