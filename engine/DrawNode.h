@@ -2,10 +2,14 @@
 //
 // Default anchor (0, 0). Shapes accumulate until clear(); colours are RGBA
 // floats. Filled polygons may be concave (they are triangulated by ear
-// clipping). The node's opacity multiplies every shape's alpha.
+// clipping). The node's opacity multiplies every shape's alpha and its
+// colour tints every shape. Lines are centred on their path, line width in
+// points (at least one point wide); corners of polylines and outlines are
+// mitred, so translucent outlines do not darken at the joins.
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 #include <vector>
 
@@ -21,7 +25,8 @@ public:
 
     void drawSolidRect(Vec2 origin, Vec2 dest, Color4F fill);
     void drawRect(Vec2 origin, Vec2 dest, Color4F line);  // outline, line width
-    // Filled polygon with an optional border (borderWidth 0: none).
+    // Filled polygon with an optional border (borderWidth 0: none), the
+    // border centred on the outline, borderWidth wide.
     void drawPolygon(const std::vector<Vec2>& pts, Color4F fill, float borderWidth,
                      Color4F border);
     void drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill);
@@ -39,8 +44,9 @@ private:
         Vec2 p[3];
         Color4F c;
     };
-    void addSegment(Vec2 a, Vec2 b, float width, Color4F c);
+    void addPolyline(const std::vector<Vec2>& pts, bool closed, float width, Color4F c);
     std::vector<Tri> m_tris;
+    std::vector<Vertex> m_vertices;  // reused by draw()
     float m_lineWidth = 1;
 };
 

@@ -18,13 +18,17 @@ const std::string& resourceRoot();
 // Appends a search path (relative to the root unless absolute).
 void addSearchPath(const std::string& path);
 void clearSearchPaths();
-// Full path of an existing file; empty when not found. Absolute names pass
-// through when they exist.
+// Full path of an existing file; empty when not found (no log line: callers
+// that load say what failed). Absolute names pass through when they exist.
+// A name with a ".." segment never resolves (one log line per such name).
 std::string fullPath(const std::string& name);
 bool exists(const std::string& name);
+// Full path of an existing folder, resolved like fullPath; empty when none.
+std::string fullDirPath(const std::string& name);
 // The user's data folder (settings, captures), with a trailing '/'.
 // Defaults to SDL's pref path; setWritablePath replaces it (tests, --data-dir).
 std::string writablePath();
+// Creates the folder when missing; an empty dir goes back to the pref path.
 void setWritablePath(const std::string& dir);
 
 } // namespace Files

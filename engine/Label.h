@@ -7,15 +7,13 @@
 // re-rendered only when text, font, size or box change.
 #pragma once
 
+#include "engine/Font.h"  // HAlign, VAlign
 #include "engine/Node.h"
 
 #include <memory>
 #include <string>
 
 namespace engine {
-
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Top, Center, Bottom };
 
 class Label : public Node {
 public:
@@ -25,18 +23,32 @@ public:
                                     float size, Size box = {}, HAlign h = HAlign::Left,
                                     VAlign v = VAlign::Top);
     // From a system font name ("Arial", "Arial Bold") or a font file path.
+    // An unknown name falls back to "Arial" (one log line); null only when
+    // no font at all can be opened.
     static Ref<Label> createWithSystemFont(const std::string& text, const std::string& font,
                                            float size, Size box = {},
                                            HAlign h = HAlign::Left, VAlign v = VAlign::Top);
 
+    // Setters return early when nothing changes; the content size is up to
+    // date when they return.
     void setString(const std::string& text);
     const std::string& string() const { return m_text; }
-    void setFontSize(float size);
+    void setFontSize(float size);  // points
     float fontSize() const { return m_size; }
+    // Aligns the lines within the text, and the text within the box.
     void setHorizontalAlignment(HAlign h);
-    void setVerticalAlignment(VAlign v);
+    HAlign horizontalAlignment() const { return m_h; }
+    void setVerticalAlignment(VAlign v);  // within the box
+    VAlign verticalAlignment() const { return m_v; }
+    // The box the text sits in; a zero width or height follows the text.
+    // Text larger than the box overflows it (no wrapping).
     void setDimensions(Size box);
-    const std::string& fontFile() const { return m_font; }
+    Size dimensions() const { return m_box; }
+    const std::string& fontFile() const { return m_font; }  // the name given at creation
+    // Size of the rendered text in points (the content size without a box).
+    Size textSize() const;
+    // Times the text was rendered (tests check that unchanged text is not).
+    int renderCount() const;
 
     struct Impl;
     ~Label() override;
@@ -56,4 +68,12 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace engine
+// Why: the game makes every text through these few calls and measures
+// labels right after making them (content size), so rendering happens in
+// the setters, once per change, at the screen's pixel density.
+//
+//   auto l = Label::createWithSystemFont("VOIR LA PUBLICITÉ", "Arial", 100);
+//   l->setColor(Color3B::black());
+//   parent->addChild(l, 30);
+
+}  // namespace engine

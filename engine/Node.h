@@ -9,8 +9,9 @@
 //   draws its own content between its negative-z and its other children;
 // - visibility cascades; opacity and colour apply to the node itself only.
 //
-// The world transform is cached behind a dirty flag and rebuilt only when
-// something on the path to the root changed.
+// The local transform is cached behind a dirty flag and rebuilt only when
+// position, scale, rotation, anchor or content size changed; the world
+// transform is one multiplication per node while the tree is drawn.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -36,6 +37,7 @@ public:
     void removeFromParent();
     void removeAllChildren();
     Node* parent() const { return m_parent; }
+    // In drawing order: by local z, equal z in order of insertion.
     const std::vector<Ref<Node>>& children() const { return m_children; }
 
     // --- transform ---------------------------------------------------------
@@ -55,6 +57,7 @@ public:
     Vec2 anchorPoint() const { return m_anchor; }
     virtual void setContentSize(Size s);
     Size contentSize() const { return m_contentSize; }
+    // A changed z moves the node after its siblings of the same z.
     void setLocalZOrder(int z);
     int localZOrder() const { return m_z; }
 
@@ -92,13 +95,11 @@ protected:
     virtual void draw(Renderer&, const Affine&) {}
 
 private:
-    void sortChildren();
+    void insertSorted(const Ref<Node>& child);
     void markDirty();
 
     Node* m_parent = nullptr;
-    std::vector<Ref<Node>> m_children;
-    bool m_childrenSorted = true;
-    unsigned m_orderOfArrival = 0;
+    std::vector<Ref<Node>> m_children;  // always sorted by z (stable)
     Vec2 m_position;
     float m_scaleX = 1, m_scaleY = 1;
     float m_rotation = 0;

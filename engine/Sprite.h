@@ -12,6 +12,8 @@ namespace engine {
 
 class Sprite : public Node {
 public:
+    // A sprite with no image yet (draws nothing until setTexture/setImage).
+    static Ref<Sprite> create();
     // From an image file under the search paths; null (one log line) when missing.
     static Ref<Sprite> create(const std::string& file);
     // From a texture (for example one made from pixel data); null texture -> null.
@@ -30,6 +32,8 @@ public:
     bool isNineSlice() const { return m_nineSlice; }
     // Insets in image pixels: left, top, right, bottom widths of the border.
     void setCapInsets(float left, float top, float right, float bottom);
+    // Back to a third of the image on every side (the default).
+    void resetCapInsets() { m_customInsets = false; }
 
 protected:
     Sprite();

@@ -277,7 +277,7 @@ public:
 
     // ===== per-frame pieces the frame loop calls, in its order ==============
     void f_debug_overlay_frame();       // ads/: debug lines into the digit labels
-    void f_ad_reward_frame();           // ads/: a pending rewarded-video result
+    bool f_ad_reward_frame();           // ads/: applies a pending rewarded-video result; true if one was
     void f_timeline_frame();            // anim/: finish-now rule, then the step ratios
     void f_bonus_fx_frame();            // anim/: the hint-bonus effect
     void f_sequence_frame(float dt);    // anim/: the step sequence of the shown mode
@@ -289,13 +289,91 @@ public:
     // your own block.
 
     // ----- app/ -----
+    int64_t m_frame_ms{};  // the clock read once at the start of each frame (ms)
     // ----- scene/ -----
+    NodeRef m_equation_node{};                // parent of the equation and digit labels
+    SpriteRef m_press_wheels[2]{};            // "flower.png"
+    NodeRef m_press_arms[2]{};                // arm containers
+    SpriteRef m_press_arm_segments[2][5]{};   // 0 "tree_head.png", 1..4 "tree.png"
+    float m_press_arm_len{};                  // image height of one arm segment
+    SpriteRef m_pads[2]{};                    // "pad1.png", "pad2.png"
+    SpriteRef m_wrong_mark{}, m_right_mark{}; // answer marks on the "="
+    SpriteRef m_wrong_mark2{}, m_right_big{};
+    SpriteRef m_icon_spare{};                 // slot 7 of the icon row
+    SpriteRef m_share_icon{};
+    SpriteRef m_stats_clear_icon{};
+    SpriteRef m_exit_w2_icon{};
+    SpriteRef m_hand_move_flyer{}, m_hand_touch_flyer{};
+    SpriteRef m_hand_touch_icon{}, m_hand_move_icon{};
+    SpriteRef m_no_gifts{};
+    SpriteRef m_promo_banner{};
+    NodeRef m_ball_node{};                    // parent of the ball sprites (rows 2..4)
+    NodeRef m_outline_node{};                 // parent of the outline sprites (rows 0, 1)
+    SpriteRef m_ball_sprites[5][12]{};        // [row][1..11]
+    float m_digit_scale{};                    // "=" of the digit font is 3 units at this scale
+    float m_equation_scale{};                 // "=" of the equation font is 2 units at this scale
+    int m_ad_h__need_to_update_app_screen{};  // measured banner height (debug overlay)
+    // Ad strip (drawn by the box-triangle drawing, sized by the layout).
+    NodeRef m_ad_area{};
+    NodeRef m_ad_button_node{};
+    DrawNodeRef m_ad_background{};
+    ButtonRef m_btn_ad_strip{};
+    SpriteRef m_ad_strip_icons[3]{};          // left, centre, right on the ad-strip button
+    LabelRef m_ad_labels[3]{};                // 0 ad strip, 1 interstitial, 2 video
+    // Options-screen nodes the layout places the ad labels on.
+    NodeRef m_options_node{};
+    ButtonRef m_btn_interstitial{}, m_btn_video{};
+    // State of later subsystems (gifts, statistics screen, sequences) that
+    // the scene construction initialises.
+    int m_gifts_to_show{}, m_gift_serial{}, m_gifts_to_open{};
+    int m_boxes_to_throw{};
+    uint8_t m_bl_fall_active{};
+    Statistics* m_p_statistics{};
+    int m_stats_build_stage{};
+    float m_ms_per_point{};
+    int m_digit_on_pad{};
+    // The icon row 0..13 (mode icons, options, exit, spare, kinds, speeds,
+    // speaker, share); a null handle for indexes outside it.
+    SpriteRef& m_icon_row(int index)
+    {
+        static SpriteRef none;
+        switch (index) {
+        case 0: case 1: case 2: case 3: case 4: return m_mode_icons[index];
+        case 5: return m_options_icon;
+        case 6: return m_exit_icon;
+        case 7: return m_icon_spare;
+        case 8: return m_kind_digit_icon;
+        case 9: return m_kind_sum_icon;
+        case 10: return m_slower_icon;
+        case 11: return m_faster_icon;
+        case 12: return m_speaker_icon;
+        case 13: return m_share_icon;
+        default: none.reset(); return none;
+        }
+    }
     // ----- input/ -----
     // ----- anim/ -----
     // ----- sound/ -----
+    int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
+    // The sound button: toggles m_sound_on, cuts everything when it goes
+    // off, stores the "sound" setting and swaps the speaker icon.
+    void f_btn_Sound_selected();
     // ----- stats/ -----
+    // Outcomes by row kind + 2 * mode; columns 0..4 time sums (ms) of all,
+    // right, wrong, tip, abandoned, columns 5..9 their counts.
+    int32_t m_stats_table[10][10]{};
+    int32_t m_stats_total_time{};   // sum of column 0
+    int32_t m_stats_total_count{};  // sum of column 5
+    int32_t m_stats_total_right{};  // sum of column 6
     // ----- options/ -----
     // ----- gifts/ -----
+    // The gift catalogue: [image set 0..1][category 0..6][group][item].
+    std::vector<std::vector<std::vector<std::vector<Gift_Obj>>>> m_gifts{};
+    std::vector<std::vector<int>> m_gift_remaining{};  // [category][group] not yet opened
+    std::vector<int> m_gift_opened{};                  // [category] opened (image set 0)
+    std::set<int> m_thrown_boxes{};                    // box number + 1 of each thrown box
+    SpriteRef m_gift_box_sprites[58]{};                // box number 1..57; null until created
+    float m_gift_box_scales[58]{};                     // remembered scale of each box picture
     // ----- ads/ -----
     // ----- share/ -----
 
@@ -313,3 +391,5 @@ extern float g_ratio_w, g_ratio_h;
 extern int m_ad_default_h;
 extern const char* g_p_ad_inter_sz[14];
 extern int g__Ad_shown_times;
+extern int g_banner_box_y;        // scene/: top of the banner box (0 while the banner is off)
+extern int g_adBanner_restarted;  // scene/: banner restarts (the debug overlay shows it)

@@ -1,0 +1,214 @@
+// Frame.cpp - the per-frame function: the orderly exit, the staged start-up
+// behind the loading screen and progress indicator, the busy indicator, and
+// the regular frame work in its fixed order.
+//
+// Start-up work is cut into one unit per frame (the scene, one sound file,
+// one gift-box sprite) so the loading screen keeps drawing.
+#include "ads/Plugins.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "game/HelloWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStartupBoxes = 57;
+constexpr int64_t kBusyFillMs = 15000;   // the busy indicator fills over this time
+constexpr int64_t kBusyHoverMs = 1500;   // then it hovers, moving its deadline this far
+constexpr float kBusyMaxRatio = 0.98f;
+
+engine::Size visibleSize()
+{
+    engine::Director* d = gp_director ? gp_director : engine::Director::getInstance();
+    return d ? d->visibleSize() : engine::Size{};
+}
+
+void setShown(const NodeRef& n, bool shown)
+{
+    if (n) n->setVisible(shown);
+}
+
+}  // namespace
+
+// ===== the per-frame function ================================================
+void HelloWorld::f_animation(float dt)
+{
+    if (g_exiting != 0) {
+        if (!g_f_animation__is_free) return;
+        if (g_exiting == 1) {
+            g_exiting = 2;
+            return;
+        }
+        // Frames that still arrive while the director winds down change nothing.
+        engine::Director* d = gp_director ? gp_director : engine::Director::getInstance();
+        if (d && d->hasEnded()) return;
+        menuCloseCallback();
+        return;
+    }
+
+    if (!g_f_animation__is_free) return;
+    g_f_animation__is_free = false;
+    m_frame_ms = engine::Clock::nowMs();
+
+    if (m_stage == 0) {
+        // First frame: only the loading screen.
+        m_stage = 1;
+        if (m_background_node) {
+            m_background_node->removeFromParent();
+            m_background_node.reset();
+        }
+        m_background_node = engine::DrawNode::create(static_cast<float>(m_line_width));
+        if (m_background_node) {
+            addChild(m_background_node, 3);
+            const engine::Size vs = visibleSize();
+            m_background_node->drawSolidRect({0, 0}, {vs.width, vs.height},
+                                             {205 / 255.f, 255 / 255.f, 236 / 255.f, 1.f});
+        }
+        g_f_animation__is_free = true;
+        return;
+    }
+
+    if (m_stage == 1) {
+        // Second frame: the whole scene.
+        m_stage = 2;
+        if (!init2()) g_exiting = 1;
+        plugin::AdPlugin& ads = plugin::AdPlugin::instance();
+        if (!ads.isAvailable("ad_video_1")) ads.cache("ad_video_1");
+        setShown(m_btn_options, false);
+        setShown(m_options_icon, false);
+        g_f_animation__is_free = true;
+        return;
+    }
+
+    if (m_stage == 3) {
+        if (m_preload_step <= 98) {
+            setShown(m_btn_options, false);
+            setShown(m_options_icon, false);
+            m_progress_ratio = m_preload_step / 68.0f * 0.5f;
+            f_refresh_progress_bar();
+            f_preloadSounds();
+            ++m_preload_step;
+        }
+
+        if (m_preload_step > 98) {
+            if (m_boxes_to_load >= 1) {
+                const float vw = visibleSize().width;
+                for (int r = kStartupBoxes; r >= m_boxes_to_load; --r) {
+                    if (m_gift_box_sprites[r]) continue;
+                    char name[999];
+                    std::snprintf(name, sizeof name, "b/%02d.png", r);
+                    SpriteRef box = engine::Sprite::create(name);
+                    m_gift_box_sprites[r] = box;
+                    if (!box) continue;
+                    addChild(box, 9000);
+                    const engine::Size cs = box->contentSize();
+                    const int s = static_cast<int>(std::max(cs.width, cs.height * 0.8f));
+                    if (s != 0) m_gift_box_scales[r] = vw * 0.25f / s;
+                    box->setScale(m_gift_box_scales[r]);
+                    box->setVisible(false);
+                }
+                if (m_gift_box_sprites[m_boxes_to_load]) --m_boxes_to_load;
+                m_progress_ratio =
+                    m_boxes_to_load >= 1
+                        ? (1.0f - static_cast<float>(m_boxes_to_load) / kStartupBoxes) * 0.5f +
+                              0.5f
+                        : 0.0f;
+                f_refresh_progress_bar();
+            } else if (m_bl_boxes_loaded == 0) {
+                m_bl_boxes_loaded = 1;
+                setShown(m_btn_options, true);
+                setShown(m_options_icon, true);
+            }
+        }
+
+        // The regular frame work, in its order.
+        f_debug_overlay_frame();
+        if (!f_ad_reward_frame() && m_progress_deadline_ms != 0)
+            f_progress_bar__count_Ratio_from_Step();
+        f_timeline_frame();
+        if (m_stats_state == 0 && m_options_state == 0) f_bonus_fx_frame();
+
+        if (m_stats_state != 0) {
+            f_redraw_Statistic_Node(dt);
+        } else if (m_options_state != 0) {
+            f_redraw_Options_Node(dt);
+        } else {
+            const bool sequence_runs = m_anim_step != 0;
+            if (sequence_runs) f_sequence_frame(dt);
+            f_gift_boxes_frame(dt);
+            f_share_exit_rule();
+            if (!sequence_runs) f_idle_frame(dt);
+            f_check_ad_height();
+        }
+    }
+
+    g_f_animation__is_free = true;
+}
+
+// ===== progress indicator ====================================================
+void HelloWorld::f_refresh_progress_bar()
+{
+    const float r = std::clamp(m_progress_ratio, 0.0f, 1.0f);
+    const int k = static_cast<int>(10 * r);
+    const int p = static_cast<int>(180 * (1 - 10 * (r - k / 10.0f)));
+    const engine::Size vs = visibleSize();
+    const float side = std::min(vs.width, vs.height);
+    const engine::Vec2 centre{vs.width / 2, vs.height / 2};
+
+    auto fit = [&](const SpriteRef& s) {
+        const float cw = s->contentSize().width;
+        if (side != 0 && cw != 0) s->setScale(side / cw);
+        s->setPosition(centre);
+    };
+
+    for (int i = 0; i < 10; ++i) {
+        // Segment i is the one rotated by (9 - i) * 36 degrees.
+        const SpriteRef& s = m_progress_segments[9 - i];
+        if (!s) continue;
+        fit(s);
+        s->setOpacity(static_cast<uint8_t>(i == k ? std::clamp(p, 0, 255) : i < k ? 0 : 180));
+    }
+    if (m_progress_center) {
+        fit(m_progress_center);
+        if (r > 0.99f)
+            setShown(m_progress_node, false);
+        else
+            m_progress_center->setOpacity(180);
+    }
+}
+
+// ===== busy indicator ========================================================
+void HelloWorld::f_progress_bar__count_Ratio_from_Step__Start()
+{
+    m_progress_deadline_ms = engine::Clock::nowMs() + kBusyFillMs;
+    f_refresh_progress_bar();
+    setShown(m_progress_node, true);
+}
+
+void HelloWorld::f_progress_bar__count_Ratio_from_Step()
+{
+    const int64_t now = engine::Clock::nowMs();
+    if (now >= m_progress_deadline_ms) m_progress_deadline_ms = now + kBusyHoverMs;
+    const float left = static_cast<float>(m_progress_deadline_ms - now) / kBusyFillMs;
+    m_progress_ratio = std::min(1.0f - left, kBusyMaxRatio);
+    f_refresh_progress_bar();
+}
+
+void HelloWorld::f_progress_bar__count_Ratio_from_Step__End()
+{
+    m_progress_deadline_ms = 0;
+    m_progress_ratio = 1.1f;
+    f_refresh_progress_bar();
+}
+
+// ===== exit ==================================================================
+void HelloWorld::menuCloseCallback()
+{
+    engine::Audio::stopAll();
+    engine::Audio::end();
+    removeAllChildren();
+    engine::Director* d = gp_director ? gp_director : engine::Director::getInstance();
+    if (d) d->end();
+}

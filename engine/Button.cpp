@@ -1,0 +1,141 @@
+// Button.cpp - image buttons: looks by state, hit test, touch tracking.
+#include "engine/Button.h"
+
+#include "engine/ScrollView.h"
+#include "engine/detail/Quads.h"
+
+namespace engine {
+
+Button::Button() { setAnchorPoint({0.5f, 0.5f}); }
+
+Ref<Button> Button::create(const std::string& normal, const std::string& pressed,
+                           const std::string& disabled)
+{
+    Ref<Button> b(new Button());
+    if (!normal.empty()) {
+        b->loadTextureNormal(normal);
+        if (!b->m_normal) return nullptr;
+    }
+    if (!pressed.empty()) b->loadTexturePressed(pressed);
+    if (!disabled.empty()) b->loadTextureDisabled(disabled);
+    return b;
+}
+
+void Button::loadTextureNormal(const std::string& file)
+{
+    Ref<Texture> t = Texture::fromFile(file);  // a miss keeps the old image (and logs)
+    if (!t) return;
+    m_normal = t;
+    if (!m_scale9)
+        setContentSize({static_cast<float>(t->width()), static_cast<float>(t->height())});
+}
+
+void Button::loadTexturePressed(const std::string& file)
+{
+    if (file.empty()) {
+        m_pressed.reset();
+        return;
+    }
+    if (Ref<Texture> t = Texture::fromFile(file)) m_pressed = t;
+}
+
+void Button::loadTextureDisabled(const std::string& file)
+{
+    if (file.empty()) {
+        m_disabled.reset();
+        return;
+    }
+    if (Ref<Texture> t = Texture::fromFile(file)) m_disabled = t;
+}
+
+void Button::setScale9Enabled(bool on)
+{
+    if (on == m_scale9) return;
+    m_scale9 = on;
+    // Leaving nine-slice mode: the button takes its image's size again.
+    if (!on && m_normal)
+        setContentSize(
+            {static_cast<float>(m_normal->width()), static_cast<float>(m_normal->height())});
+}
+
+// ------------------------------------------------------------- touches ----
+
+bool Button::hitTest(Vec2 world) const
+{
+    if (!isVisibleInTree()) return false;
+    Vec2 p = convertToNodeSpace(world);
+    Size s = contentSize();
+    if (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height) return false;
+    // Inside a scroll view only the part within the view's rectangle counts.
+    for (const Node* n = parent(); n; n = n->parent())
+        if (auto* sv = dynamic_cast<const ScrollView*>(n); sv && !sv->contains(world))
+            return false;
+    return true;
+}
+
+void Button::touchBegan(Vec2 world)
+{
+    m_tracking = true;
+    m_highlighted = hitTest(world);
+    fire(TouchEvent::Began);
+}
+
+void Button::touchMoved(Vec2 world)
+{
+    if (!m_tracking) return;
+    m_highlighted = hitTest(world);
+    fire(TouchEvent::Moved);
+}
+
+void Button::touchEnded(Vec2 world)
+{
+    if (!m_tracking) return;
+    bool inside = m_enabled && hitTest(world);
+    m_tracking = false;
+    m_highlighted = false;
+    fire(inside ? TouchEvent::Ended : TouchEvent::Canceled);
+}
+
+void Button::touchCancelled()
+{
+    if (!m_tracking) return;
+    m_tracking = false;
+    m_highlighted = false;
+    fire(TouchEvent::Canceled);
+}
+
+void Button::fire(TouchEvent e)
+{
+    // The callback may drop the last handle to this button or replace the
+    // callback itself: keep both alive until it returns.
+    Ref<Button> keep(this);
+    Callback cb = m_callback;
+    if (cb) cb(this, e);
+}
+
+// ------------------------------------------------------------- drawing ----
+
+void Button::draw(Renderer& r, const Affine& world)
+{
+    const Texture* t = m_normal.get();
+    if (!m_enabled && m_disabled)
+        t = m_disabled.get();
+    else if (m_enabled && m_highlighted && m_pressed)
+        t = m_pressed.get();
+    if (!t) return;
+    Size box = contentSize();
+    Color4B c = detail::nodeColor(*this);
+    if (m_scale9) {
+        float insets[4];
+        detail::defaultInsets(*t, insets);
+        detail::drawNineSlice(r, world, *t, {{0, 0}, box}, insets, c);
+        return;
+    }
+    // Each look at its own size, centred on the box (the normal one fills it).
+    Size img{static_cast<float>(t->width()), static_cast<float>(t->height())};
+    if (t == m_normal.get()) img = box;
+    Rect dest{{(box.width - img.width) / 2, (box.height - img.height) / 2}, img};
+    detail::drawImage(r, world, *t, dest, c);
+}
+
+} // namespace engine

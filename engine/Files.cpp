@@ -1,0 +1,133 @@
+// Files.cpp - search-path resolution and the writable folder.
+//
+// Resolution order: the resource root, then each added search path in the
+// order added. Names with a ".." segment never resolve, so data-driven names
+// cannot reach outside the resource tree.
+#include "engine/Files.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>  // SDL_GetPrefPath
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace engine::Files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_root;                   // empty: the working directory
+std::vector<std::string> g_paths;     // as given to addSearchPath
+std::string g_writable;               // with a trailing '/'; empty until asked
+std::set<std::string> g_rejected;     // names already logged as escaping
+
+bool hasDotDotSegment(const std::string& name)
+{
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool isFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool isDir(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+fs::path rootPath() { return g_root.empty() ? fs::path(".") : fs::path(g_root); }
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+}  // namespace
+
+void setResourceRoot(const std::string& dir) { g_root = dir; }
+
+const std::string& resourceRoot() { return g_root; }
+
+void addSearchPath(const std::string& path)
+{
+    if (path.empty()) return;
+    for (const auto& p : g_paths)
+        if (p == path) return;  // adding twice changes nothing
+    g_paths.push_back(path);
+}
+
+void clearSearchPaths() { g_paths.clear(); }
+
+namespace {
+
+// The first of root/name, then path/name for each search path, that passes test.
+template <class Test>
+std::string resolve(const std::string& name, Test test)
+{
+    if (name.empty()) return {};
+    if (hasDotDotSegment(name)) {
+        if (g_rejected.insert(name).second) log("Files: rejected name with '..': %s", name.c_str());
+        return {};
+    }
+    fs::path n(name);
+    if (n.is_absolute()) return test(n) ? name : std::string();
+
+    fs::path root = rootPath();
+    fs::path candidate = root / n;
+    if (test(candidate)) return candidate.lexically_normal().string();
+    for (const auto& p : g_paths) {
+        fs::path base = fs::path(p).is_absolute() ? fs::path(p) : root / p;
+        candidate = base / n;
+        if (test(candidate)) return candidate.lexically_normal().string();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string fullPath(const std::string& name) { return resolve(name, isFile); }
+
+bool exists(const std::string& name) { return !fullPath(name).empty(); }
+
+std::string fullDirPath(const std::string& name) { return resolve(name, isDir); }
+
+std::string writablePath()
+{
+    if (g_writable.empty()) {
+        if (char* pref = SDL_GetPrefPath("Tallyvox", "Tallyvox")) {
+            g_writable = withSlash(pref);
+            SDL_free(pref);
+        } else {
+            log("Files: no user data folder (%s); using the working directory", SDL_GetError());
+            g_writable = "./";
+        }
+    }
+    return g_writable;
+}
+
+void setWritablePath(const std::string& dir)
+{
+    if (dir.empty()) {
+        g_writable.clear();  // back to SDL's pref path on next use
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);  // --data-dir may name a folder not made yet
+    g_writable = withSlash(dir);
+}
+
+}  // namespace engine::Files

@@ -1,0 +1,166 @@
+// Label.cpp - a text node: renders through Font into one texture.
+//
+// The text is rendered white at the window's pixel density (pixels per
+// point) and drawn as one textured quad tinted by the node colour and
+// opacity. Rendering happens only when text, font, size, box or density
+// change.
+#include "engine/Label.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+struct Label::Impl {
+    std::string path;      // resolved font file
+    Ref<Texture> texture;  // null for empty text
+    Size textSize;         // points
+    float density = 1;     // pixels per point the texture was made at
+    int renders = 0;
+};
+
+namespace {
+
+// Pixels per point of the window (1 without a director or window).
+float pixelDensity()
+{
+    Director* d = Director::getInstance();
+    if (!d) return 1;
+    Size px = d->windowSizeInPixels(), pt = d->frameSize();
+    if (px.width <= 0 || pt.width <= 0) return 1;
+    return std::clamp(px.width / pt.width, 1.0f, 4.0f);
+}
+
+}  // namespace
+
+Label::Label() : m_impl(std::make_unique<Impl>()) { setAnchorPoint({0.5f, 0.5f}); }
+
+Label::~Label() = default;
+
+Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                                Size box, HAlign h, VAlign v)
+{
+    std::string path = Font::resolve(fontFile);
+    if (path.empty() || !Font::isUsable(path)) {
+        log("Label: cannot use font \"%s\"", fontFile.c_str());
+        return nullptr;
+    }
+    Ref<Label> l(new Label());
+    l->m_text = text;
+    l->m_font = fontFile;
+    l->m_size = size;
+    l->m_box = box;
+    l->m_h = h;
+    l->m_v = v;
+    l->m_impl->path = path;
+    l->refresh();
+    return l;
+}
+
+Ref<Label> Label::createWithSystemFont(const std::string& text, const std::string& font,
+                                       float size, Size box, HAlign h, VAlign v)
+{
+    std::string path = Font::resolve(font);
+    if (path.empty() || !Font::isUsable(path)) {
+        log("Label: no font \"%s\"; using Arial", font.c_str());
+        path = Font::resolve("Arial");
+        if (path.empty() || !Font::isUsable(path)) return nullptr;
+    }
+    Ref<Label> l = createWithTTF(text, path, size, box, h, v);
+    if (l) l->m_font = font;
+    return l;
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    m_dirty = true;
+    refresh();
+}
+
+void Label::setFontSize(float size)
+{
+    if (size == m_size) return;
+    m_size = size;
+    m_dirty = true;
+    refresh();
+}
+
+void Label::setHorizontalAlignment(HAlign h)
+{
+    if (h == m_h) return;
+    m_h = h;
+    // One line has nothing to align inside the texture; the quad just moves.
+    if (m_text.find('\n') != std::string::npos) m_dirty = true;
+    refresh();
+}
+
+void Label::setVerticalAlignment(VAlign v) { m_v = v; }
+
+void Label::setDimensions(Size box)
+{
+    if (box == m_box) return;
+    m_box = box;
+    refresh();
+}
+
+Size Label::textSize() const { return m_impl->textSize; }
+
+int Label::renderCount() const { return m_impl->renders; }
+
+void Label::refresh()
+{
+    if (m_dirty) {
+        m_dirty = false;
+        Impl& im = *m_impl;
+        im.density = pixelDensity();
+        im.texture.reset();
+        im.textSize = {};
+        int px = static_cast<int>(std::lround(m_size * im.density));
+        if (!m_text.empty() && px > 0) {
+            Image img = Font::renderText(im.path, px, m_text, m_h);
+            ++im.renders;
+            if (!img.empty()) {
+                im.texture = Texture::fromPixels(img.width, img.height, img.rgba.data());
+                im.textSize = {static_cast<float>(img.width) / im.density,
+                               static_cast<float>(img.height) / im.density};
+            }
+        }
+    }
+    Size ts = m_impl->textSize;
+    setContentSize({m_box.width > 0 ? m_box.width : ts.width,
+                    m_box.height > 0 ? m_box.height : ts.height});
+}
+
+void Label::draw(Renderer& r, const Affine& world)
+{
+    // The window may have moved to a screen of another density.
+    if (!m_text.empty() && pixelDensity() != m_impl->density) {
+        m_dirty = true;
+        refresh();
+    }
+    const Impl& im = *m_impl;
+    if (!im.texture || opacity() == 0) return;
+
+    Size box = contentSize(), ts = im.textSize;
+    float x = m_h == HAlign::Left ? 0 : m_h == HAlign::Center ? (box.width - ts.width) / 2
+                                                               : box.width - ts.width;
+    float y = m_v == VAlign::Bottom ? 0 : m_v == VAlign::Center ? (box.height - ts.height) / 2
+                                                                 : box.height - ts.height;
+    Color3B c = color();
+    Color4B tint{c.r, c.g, c.b, opacity()};
+    // uv v = 0 is the image's top row, which sits at the top of the quad.
+    Vertex bl{world.apply({x, y}), tint, {0, 1}};
+    Vertex br{world.apply({x + ts.width, y}), tint, {1, 1}};
+    Vertex tl{world.apply({x, y + ts.height}), tint, {0, 0}};
+    Vertex tr{world.apply({x + ts.width, y + ts.height}), tint, {1, 0}};
+    r.drawTriangles(im.texture.get(), {bl, br, tr, bl, tr, tl});
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// Node.cpp - the scene-graph node: tree, cached local transform, visiting.
+//
+// Children are kept sorted by local z at all times (a new or re-ordered child
+// goes after every sibling of equal z), so visiting and hit-testing never sort
+// and children() is always in drawing order.
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+Ref<Node> Node::create() { return Ref<Node>(new Node()); }
+
+Node::Node() = default;
+
+Node::~Node()
+{
+    // Children that outlive us (held by a game field) must not point back here.
+    for (auto& c : m_children) c->m_parent = nullptr;
+}
+
+// ---------------------------------------------------------------- tree ----
+
+void Node::insertSorted(const Ref<Node>& child)
+{
+    auto at = std::upper_bound(m_children.begin(), m_children.end(), child->m_z,
+                               [](int z, const Ref<Node>& n) { return z < n->m_z; });
+    m_children.insert(at, child);
+}
+
+void Node::addChild(const Ref<Node>& child, int z)
+{
+    if (!child || child.get() == this) return;
+    Ref<Node> keep = child;  // removeFromParent may drop the last other handle
+    keep->removeFromParent();
+    keep->m_z = z;
+    keep->m_parent = this;
+    insertSorted(keep);
+}
+
+void Node::removeFromParent()
+{
+    Node* p = m_parent;
+    if (!p) return;
+    m_parent = nullptr;
+    auto it = std::find_if(p->m_children.begin(), p->m_children.end(),
+                           [this](const Ref<Node>& n) { return n.get() == this; });
+    // Erasing may free this node: nothing below touches members.
+    if (it != p->m_children.end()) p->m_children.erase(it);
+}
+
+void Node::removeAllChildren()
+{
+    // Swap out first, so a child's destructor that touches this node finds
+    // a consistent (empty) list.
+    std::vector<Ref<Node>> old;
+    old.swap(m_children);
+    for (auto& c : old) c->m_parent = nullptr;
+}
+
+void Node::setLocalZOrder(int z)
+{
+    if (z == m_z) return;
+    m_z = z;
+    Node* p = m_parent;
+    if (!p) return;
+    Ref<Node> keep(this);
+    auto it = std::find(p->m_children.begin(), p->m_children.end(), keep);
+    if (it != p->m_children.end()) p->m_children.erase(it);
+    p->insertSorted(keep);
+}
+
+// ----------------------------------------------------------- transform ----
+
+void Node::setPosition(Vec2 p)
+{
+    if (p == m_position) return;
+    m_position = p;
+    markDirty();
+}
+
+void Node::setScale(float sx, float sy)
+{
+    if (sx == m_scaleX && sy == m_scaleY) return;
+    m_scaleX = sx;
+    m_scaleY = sy;
+    markDirty();
+}
+
+void Node::setRotation(float degrees)
+{
+    if (degrees == m_rotation) return;
+    m_rotation = degrees;
+    markDirty();
+}
+
+void Node::setAnchorPoint(Vec2 a)
+{
+    if (a == m_anchor) return;
+    m_anchor = a;
+    markDirty();
+}
+
+void Node::setContentSize(Size s)
+{
+    if (s == m_contentSize) return;
+    m_contentSize = s;
+    markDirty();
+}
+
+void Node::markDirty() { m_transformDirty = true; }
+
+Affine Node::nodeToParentTransform() const
+{
+    if (m_transformDirty) {
+        // T(position) * R(clockwise) * S * T(-anchor in points). With y up,
+        // turning clockwise on screen is a negative mathematical angle.
+        float rad = m_rotation * std::numbers::pi_v<float> / 180.0f;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        Affine t;
+        t.a = cs * m_scaleX;
+        t.b = -sn * m_scaleX;
+        t.c = sn * m_scaleY;
+        t.d = cs * m_scaleY;
+        float ax = m_anchor.x * m_contentSize.width, ay = m_anchor.y * m_contentSize.height;
+        t.tx = m_position.x - (t.a * ax + t.c * ay);
+        t.ty = m_position.y - (t.b * ax + t.d * ay);
+        m_transform = t;
+        m_transformDirty = false;
+    }
+    return m_transform;
+}
+
+Affine Node::nodeToWorldTransform() const
+{
+    Affine t = nodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 world) const
+{
+    return nodeToWorldTransform().inverse().apply(world);
+}
+
+Rect Node::boundingBox() const
+{
+    Affine t = nodeToParentTransform();
+    Vec2 c[4] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}),
+                 t.apply({0, m_contentSize.height}),
+                 t.apply({m_contentSize.width, m_contentSize.height})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+Vec2 Node::worldPosition() const
+{
+    return convertToWorldSpace(
+        {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height});
+}
+
+bool Node::isVisibleInTree() const
+{
+    for (const Node* n = this; n; n = n->m_parent)
+        if (!n->m_visible) return false;
+    return true;
+}
+
+// ------------------------------------------------------------- drawing ----
+
+void Node::visit(Renderer& r, const Affine& parentWorld)
+{
+    if (!m_visible) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    // Drawing calls no game code, so the child list cannot change under us.
+    size_t i = 0, n = m_children.size();
+    for (; i < n && m_children[i]->m_z < 0; ++i) m_children[i]->visit(r, world);
+    draw(r, world);
+    for (; i < n; ++i) m_children[i]->visit(r, world);
+}
+
+} // namespace engine

@@ -1,0 +1,187 @@
+// Settings.cpp - "settings.txt" in the writable folder, one key=value a line.
+//
+// Reading is forgiving: lines that do not parse are skipped, so a damaged
+// file still yields every key that can be read. Writing is atomic: the new
+// content goes to "settings.txt.tmp", is fsync'ed, then renamed over the old
+// file; on any failure the temporary file is removed and the old file stays.
+#include "engine/Settings.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+#include <fcntl.h>   // open
+#include <unistd.h>  // write, fsync, close
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFileName = "settings.txt";
+constexpr size_t kMaxFileBytes = 1 << 20;  // a settings file is tiny; more is garbage
+
+// Values are escaped so that a string can hold any byte but a line break.
+std::string escape(const std::string& v)
+{
+    std::string out;
+    for (char c : v) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unescape(const std::string& v)
+{
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) {
+            char n = v[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+bool validKey(const std::string& key)
+{
+    return !key.empty() && key.find_first_of("=\n\r") == std::string::npos && key[0] != '#';
+}
+
+bool writeAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Settings& Settings::instance()
+{
+    static Settings s;
+    std::string dir = Files::writablePath();
+    if (dir != s.m_dir) {
+        s.m_dir = dir;
+        s.reload();
+    }
+    return s;
+}
+
+void Settings::reload()
+{
+    m_values.clear();
+    m_dirty = false;
+    std::ifstream in(m_dir + kFileName, std::ios::binary);
+    if (!in) return;  // no file yet: every key has its default
+    std::string line;
+    size_t total = 0, skipped = 0;
+    while (std::getline(in, line) && total < kMaxFileBytes) {
+        total += line.size() + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        size_t eq = line.find('=');
+        std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
+        if (!validKey(key) || line.find('\0') != std::string::npos) {
+            ++skipped;
+            continue;
+        }
+        m_values[key] = unescape(line.substr(eq + 1));
+    }
+    if (skipped) log("Settings: skipped %zu unreadable line(s) in %s%s", skipped, m_dir.c_str(), kFileName);
+}
+
+bool Settings::getBool(const std::string& key, bool def) const
+{
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return def;
+    if (it->second == "true" || it->second == "1") return true;
+    if (it->second == "false" || it->second == "0") return false;
+    return def;
+}
+
+void Settings::setBool(const std::string& key, bool v) { setString(key, v ? "true" : "false"); }
+
+int Settings::getInt(const std::string& key, int def) const
+{
+    auto it = m_values.find(key);
+    if (it == m_values.end() || it->second.empty()) return def;
+    const char* s = it->second.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) return def;
+    return static_cast<int>(v);
+}
+
+void Settings::setInt(const std::string& key, int v) { setString(key, std::to_string(v)); }
+
+std::string Settings::getString(const std::string& key, const std::string& def) const
+{
+    auto it = m_values.find(key);
+    return it == m_values.end() ? def : it->second;
+}
+
+void Settings::setString(const std::string& key, const std::string& v)
+{
+    if (!validKey(key)) {
+        log("Settings: ignored bad key \"%s\"", key.c_str());
+        return;
+    }
+    auto it = m_values.find(key);
+    if (it != m_values.end() && it->second == v) return;
+    m_values[key] = v;
+    m_dirty = true;
+}
+
+bool Settings::flush()
+{
+    if (!m_dirty) return true;
+    std::string data;
+    for (const auto& [k, v] : m_values) data += k + "=" + escape(v) + "\n";
+
+    std::error_code ec;
+    std::filesystem::create_directories(m_dir, ec);
+    const std::string path = m_dir + kFileName;
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("Settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        log("Settings: cannot save %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    m_dirty = false;
+    return true;
+}
+
+}  // namespace engine

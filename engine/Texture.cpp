@@ -1,0 +1,178 @@
+// Texture.cpp - decoded images, the file cache and the lazy renderer copy.
+#include "engine/Texture.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/detail/SdlTexture.h"
+
+#include <SDL_image.h>  // IMG_Load
+
+#include <cstring>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+SDL_Renderer* g_renderer = nullptr;
+uint64_t g_generation = 1;  // bumped whenever the bound renderer changes
+
+// Resolved path -> texture. The cache holds one handle; purgeUnused() drops
+// the textures nobody else holds.
+std::unordered_map<std::string, Ref<Texture>>& fileCache()
+{
+    static std::unordered_map<std::string, Ref<Texture>> cache;
+    return cache;
+}
+
+// Converts to RGBA32 (byte order R, G, B, A in memory); frees the input.
+SDL_Surface* toRgba32(SDL_Surface* s)
+{
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+constexpr int kMaxSide = 16384;  // keeps w * h * 4 far from overflowing
+
+} // namespace
+
+struct Texture::Impl {
+    SDL_Surface* surface = nullptr;  // RGBA32, never null in a live texture
+    std::string path;
+    SDL_Texture* copy = nullptr;  // renderer copy, valid while generation matches
+    uint64_t generation = 0;
+    bool copyStale = false;  // pixels replaced since the copy was made
+    bool refused = false;    // the renderer of this generation refused it (logged once)
+
+    ~Impl()
+    {
+        if (copy && generation == g_generation) SDL_DestroyTexture(copy);
+        SDL_FreeSurface(surface);
+    }
+
+    static Ref<Texture> make(SDL_Surface* rgba)
+    {
+        Ref<Texture> t(new Texture());
+        t->m_impl->surface = rgba;
+        return t;
+    }
+};
+
+Texture::Texture() : m_impl(std::make_unique<Impl>()) {}
+Texture::~Texture() = default;
+
+Ref<Texture> Texture::fromFile(const std::string& name)
+{
+    std::string path = Files::fullPath(name);
+    if (path.empty()) {
+        log("Texture: file not found: \"%s\"", name.c_str());
+        return nullptr;
+    }
+    auto& cache = fileCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
+    if (!s) {
+        log("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Ref<Texture> t = Impl::make(s);
+    t->m_impl->path = path;
+    cache.emplace(path, t);
+    return t;
+}
+
+Ref<Texture> Texture::fromPixels(int w, int h, const uint8_t* rgba)
+{
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !rgba) {
+        log("Texture: bad pixel data %dx%d", w, h);
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log("Texture: no memory for %dx%d pixels", w, h);
+        return nullptr;
+    }
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    rgba + static_cast<size_t>(y) * row, row);
+    return Impl::make(s);
+}
+
+void Texture::purgeUnused()
+{
+    auto& cache = fileCache();
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second->refCount() == 1 ? cache.erase(it) : std::next(it);
+}
+
+int Texture::width() const { return m_impl->surface->w; }
+int Texture::height() const { return m_impl->surface->h; }
+const std::string& Texture::path() const { return m_impl->path; }
+
+// ------------------------------------------------------------- bridge ----
+
+namespace detail {
+
+Ref<Texture> textureFromSurface(SDL_Surface* surface)
+{
+    SDL_Surface* s = toRgba32(surface);
+    if (!s) return nullptr;
+    return Texture::Impl::make(s);
+}
+
+SDL_Surface* textureSurface(const Texture& t) { return t.impl()->surface; }
+
+void textureReplaceSurface(Texture& t, SDL_Surface* surface)
+{
+    SDL_Surface* s = toRgba32(surface);
+    if (!s) return;  // keep the old pixels rather than hold none
+    Texture::Impl* impl = t.impl();
+    SDL_FreeSurface(impl->surface);
+    impl->surface = s;
+    impl->copyStale = true;
+}
+
+void bindRenderer(SDL_Renderer* renderer)
+{
+    g_renderer = renderer;
+    ++g_generation;
+}
+
+SDL_Texture* rendererTexture(const Texture& t)
+{
+    if (!g_renderer) return nullptr;
+    Texture::Impl* impl = t.impl();
+    if (impl->generation == g_generation && impl->refused && !impl->copyStale) return nullptr;
+    if (impl->copy && impl->generation == g_generation) {
+        if (!impl->copyStale) return impl->copy;
+        int w = 0, h = 0;
+        SDL_QueryTexture(impl->copy, nullptr, nullptr, &w, &h);
+        if (w == impl->surface->w && h == impl->surface->h &&
+            SDL_UpdateTexture(impl->copy, nullptr, impl->surface->pixels,
+                              impl->surface->pitch) == 0) {
+            impl->copyStale = false;
+            return impl->copy;
+        }
+        SDL_DestroyTexture(impl->copy);
+    }
+    // A copy of an older generation was freed with its renderer.
+    impl->copy = SDL_CreateTextureFromSurface(g_renderer, impl->surface);
+    impl->generation = g_generation;
+    impl->copyStale = false;
+    impl->refused = !impl->copy;
+    if (!impl->copy) {
+        log("Texture: renderer refused %dx%d: %s", impl->surface->w, impl->surface->h,
+            SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(impl->copy, SDL_BLENDMODE_BLEND);
+    return impl->copy;
+}
+
+} // namespace detail
+
+} // namespace engine

@@ -1,0 +1,66 @@
+// pending.cpp - safe stand-ins for the game methods of subsystems not built
+// yet: the mode sequences and answer screens, hint bonuses, the statistics
+// and options screens, gifts, the advertising policy and the debug overlay.
+//
+// Each does nothing, or the least that keeps the game playable; the folder
+// that builds the real behaviour takes its method out of this file.
+#include "game/HelloWorld.h"
+
+// ===== sequences and answer screens ==========================================
+
+// Without the acted-out sequences an answer is judged at once: a right one
+// (or a revealed tip) brings a new exercise, a wrong one keeps this exercise.
+void HelloWorld::f_sequence_frame(float)
+{
+    if (m_anim_step == -1) {
+        const bool next = m_tip_shown != 0 || m_chosen_answer == m_right_answer;
+        m_tip_shown = 0;
+        m_anim_step = 0;
+        if (next) f_new_game(false, true);
+    }
+    // No step of a sequence is driven here yet; never leave the game stuck in one.
+    m_anim_step = 0;
+}
+
+void HelloWorld::f_hide_all_answers_animation() {}
+void HelloWorld::f_show_right_answer_scr() {}
+void HelloWorld::f_show_right_answer_scr_first() {}
+void HelloWorld::f_show_wrong_answer_scr() {}
+void HelloWorld::f_show_wrong_answer_scr_first() {}
+
+// ===== hint bonuses ==========================================================
+void HelloWorld::f_Color_Change_bonus_plus(bool) {}
+void HelloWorld::f_change_sprite_icon_hand___opacity() {}
+void HelloWorld::f_bonus_fx_frame() {}
+
+// ===== statistics screen =====================================================
+void HelloWorld::f_btn_Stats_selected() {}
+void HelloWorld::f_prepare_Statistics() {}
+void HelloWorld::f_create_Statistics_permanent_elements() {}
+void HelloWorld::f_redraw_Statistic_Node(float) {}
+
+// ===== options screen ========================================================
+void HelloWorld::f_btn_Stats_Options_selected() {}
+void HelloWorld::f_create_Options_permanent_elements() {}
+void HelloWorld::f_prepare_Options_elements() {}
+void HelloWorld::f_redraw_Options_Node(float) {}
+void HelloWorld::f_fix_speed_buttons() {}
+void HelloWorld::f_refresh__on_banner_button__visibility() {}
+void HelloWorld::f_prepare_creator_font_sz() {}
+void HelloWorld::f_prepare_creators_info() {}
+
+// ===== gifts =================================================================
+void HelloWorld::f_gifts_array_init() {}
+void HelloWorld::f_gifts_choose(int) {}
+void HelloWorld::f_gift_open() {}
+void HelloWorld::f_gifts_hide_all() {}
+void HelloWorld::f_start_falling_gifts_box_animation() {}
+void HelloWorld::f_start_throwing_gifts_box_animation() {}
+void HelloWorld::f_stop_gifts_box_animation() {}
+void HelloWorld::f_gift_boxes_frame(float) {}
+
+// ===== advertising and the debug overlay =====================================
+void HelloWorld::f_debug_overlay_frame() {}
+
+// No rewarded video can have played without an ad plug-in.
+bool HelloWorld::f_ad_reward_frame() { return false; }

@@ -1,0 +1,183 @@
+// The settings store: round trips, damaged files, unwritable folders and
+// atomic writes.
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("tallyvox_settings_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_dir);
+        use(m_dir);
+        setLogQuiet(true);
+        setLogSink([this](const std::string& l) { m_log.push_back(l); });
+    }
+    void TearDown() override
+    {
+        setLogSink(nullptr);
+        setLogQuiet(false);
+        fs::remove_all(m_dir);
+        Files::setWritablePath("");
+    }
+    static Settings& use(const fs::path& dir)
+    {
+        Files::setWritablePath(dir.string());
+        return Settings::instance();
+    }
+    void writeFile(const std::string& content)
+    {
+        std::ofstream(m_dir / "settings.txt", std::ios::binary) << content;
+        Settings::instance().reload();
+    }
+    std::string fileContent()
+    {
+        std::ifstream in(m_dir / "settings.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> leftovers()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            if (e.path().filename() != "settings.txt") names.push_back(e.path().filename());
+        return names;
+    }
+
+    fs::path m_dir;
+    std::vector<std::string> m_log;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, DefaultsWithoutAFileThenValuesSurviveAFlush)
+{
+    Settings& s = Settings::instance();
+    EXPECT_TRUE(s.getBool("sound", true));
+    EXPECT_EQ(s.getInt("asts", 0), 0);
+    EXPECT_EQ(s.getString("name", "none"), "none");
+
+    s.setBool("sound", false);
+    s.setInt("asts", -2147483647 - 1);
+    s.setString("note", "two\nlines \\ and = signs");
+    ASSERT_TRUE(s.flush());
+    EXPECT_TRUE(leftovers().empty());
+
+    s.reload();
+    EXPECT_FALSE(s.getBool("sound", true));
+    EXPECT_EQ(s.getInt("asts", 0), -2147483647 - 1);
+    EXPECT_EQ(s.getString("note", ""), "two\nlines \\ and = signs");
+    // A value of one type read as another gives the default.
+    EXPECT_EQ(s.getInt("sound", 7), 7);
+    EXPECT_TRUE(s.getBool("note", true));
+}
+
+TEST_F(SettingsTest, DamagedFilesKeepEveryKeyThatCanBeRead)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        bool sound;  // read with default true
+        int asts;    // read with default 0
+    } cases[] = {
+        {"good", "asts=3\nsound=false\n", false, 3},
+        {"windows line ends", "asts=3\r\nsound=false\r\n", false, 3},
+        {"garbage lines", "\x01\x02\xff\xfe\n===\nno equals sign\nasts=5\n=7\n#c\nsound=0\n", false, 5},
+        {"bad values", "sound=maybe\nasts=12abc\n", true, 0},
+        {"out of range", "asts=99999999999\nsound=1\n", true, 0},
+        {"truncated in a value", "sound=false\nasts=4\nname=ab", false, 4},
+        {"truncated in a key", "sound=false\nasts=4\nas", false, 4},
+        {"nul bytes", std::string("sound=false\nasts=") + '\0' + "9\n", false, 0},
+        {"empty", "", true, 0},
+        {"binary", std::string(4096, '\xAA'), true, 0},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.content);
+        Settings& s = Settings::instance();
+        EXPECT_EQ(s.getBool("sound", true), c.sound) << c.what;
+        EXPECT_EQ(s.getInt("asts", 0), c.asts) << c.what;
+    }
+    // The game runs on: a flush rewrites a clean file.
+    writeFile("\x01garbage\nasts=6\n");
+    Settings::instance().setBool("sound", false);
+    ASSERT_TRUE(Settings::instance().flush());
+    EXPECT_EQ(fileContent(), "asts=6\nsound=false\n");
+}
+
+TEST_F(SettingsTest, UnwritableFolderMakesFlushFailAndValuesStayInMemory)
+{
+    // A folder under a regular file can never be created, even by root.
+    std::ofstream(m_dir / "blocker") << "x";
+    Settings& s = use(m_dir / "blocker" / "data");
+    s.setInt("asts", 2);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getInt("asts", 0), 2);
+    EXPECT_FALSE(m_log.empty());
+}
+
+TEST_F(SettingsTest, FailedRenameLeavesOldContentAndNoTemporaryFile)
+{
+    // settings.txt is a folder: the temporary file can be written but not
+    // renamed over it.
+    fs::create_directories(m_dir / "settings.txt");
+    std::ofstream(m_dir / "settings.txt" / "keep") << "old";
+    Settings& s = Settings::instance();
+    s.reload();
+    s.setInt("asts", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(m_dir / "settings.txt" / "keep"));
+
+    // Pending values are kept, so a later flush can still save them.
+    fs::remove_all(m_dir / "settings.txt");
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(fileContent(), "asts=1\n");
+}
+
+TEST_F(SettingsTest, StaleTemporaryFileIsReplacedAndRemoved)
+{
+    writeFile("asts=1\n");
+    std::ofstream(m_dir / "settings.txt.tmp") << "half-written garbage from a crash";
+    Settings& s = Settings::instance();
+    s.setInt("asts", 9);
+    ASSERT_TRUE(s.flush());
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(fileContent(), "asts=9\n");
+}
+
+TEST_F(SettingsTest, InstanceFollowsTheWritableFolder)
+{
+    fs::path a = m_dir / "a", b = m_dir / "b";
+    use(a).setInt("asts", 1);
+    ASSERT_TRUE(Settings::instance().flush());
+    EXPECT_EQ(use(b).getInt("asts", 0), 0);
+    use(b).setInt("asts", 2);
+    ASSERT_TRUE(Settings::instance().flush());
+    EXPECT_EQ(use(a).getInt("asts", 0), 1);
+    EXPECT_EQ(use(b).getInt("asts", 0), 2);
+}
+
+TEST_F(SettingsTest, BadKeysAreRefused)
+{
+    Settings& s = Settings::instance();
+    for (const char* key : {"", "a=b", "two\nlines", "#comment"}) {
+        s.setInt(key, 5);
+        EXPECT_EQ(s.getInt(key, 0), 0) << key;
+    }
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(m_dir / "settings.txt"));  // nothing was set
+}
