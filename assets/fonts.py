@@ -96,7 +96,7 @@ def main():
         out = os.path.join(res, dest)
         os.makedirs(os.path.dirname(out), exist_ok=True)
         if src.endswith(".otf"):
-            font = TTFont(src)
+            font = TTFont(src, recalcTimestamp=False)
             cff_to_glyf(font)
             font.save(out)
         else:

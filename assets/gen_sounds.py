@@ -143,7 +143,7 @@ SOUNDS = {
                                                 (0.08, blip(330, 220, 0.3, 0.45, "triangle"))],
     "__snd__mode_2____065__digit_changes_color_to_proper": [(0, bell(note("A5"), 0.5, 0.4)),
                                                             (0.08, bell(note("E6"), 0.45, 0.3))],
-    "t": [(0, click(1600, 0.06, 0.7)), (0, knock(600, 0.05, 0.5))],
+    "t": [(0, click(1600, 0.06, 0.6)), (0, knock(520, 0.14, 0.6))],
     "t0": [(0, mallet(note("C5"), 0.35))],
     "t1": [(0, mallet(note("E5"), 0.35))],
     "t2": [(0, mallet(note("G5"), 0.35))],

@@ -380,8 +380,10 @@ def stalk(color):
     # 1:8 rod; the centre third of each axis stretches, caps stay in the outer thirds.
     w, h = 96, 768
     edge = shade(color, 0.75)
-    body = (rect(6, -40, 84, 40 + 640, 42, color, edge, 8)
-            + rect(24, 0, 14, 600, 7, WHITE, None, 0, 'opacity="0.45"'))
+    # Corners of radius 24 stay inside the 32-px side thirds, so dropping the middle
+    # column (the stems are drawn two thirds wide) leaves a clean rod.
+    body = (rect(6, -40, 84, 40 + 640, 24, color, edge, 8)
+            + rect(13, 0, 12, 600, 6, WHITE, None, 0, 'opacity="0.45"'))
     return doc(w, h, body)
 
 
@@ -420,7 +422,7 @@ def images():
         "b_s_red": button("#ffa597", "#e0705f", "#cc5c4c", 8),
         "sm_u": frame(WHITE, 0.16, BROWN, 0.35),
         "sm_s3": frame("#ffe08a", 0.45, BROWN, 0.6),
-        "512": icon(circle(C, C, 214, WHITE, OUTLINE, 10, 'fill-opacity="0.5"')),
+        "512": icon(circle(C, C, 214, WHITE, OUTLINE, 10, 'fill-opacity="0.4" stroke-opacity="0.8"')),
         "b_transparent_u": icon(rect(20, 20, 472, 472, 110, WHITE, None, 0, 'fill-opacity="0.03"')),
         "b_fbp2_u": share_button(CREAM, "#e6dcb8", 0),
         "b_fbp2_s": share_button("#ffe08a", "#e8b64c", 8),

@@ -48,8 +48,15 @@ public:
     Size visibleSize() const;
     Vec2 visibleOrigin() const { return {0, 0}; }
     Size windowSizeInPixels() const;
+    // The view's frame size: the window size in points at creation, then
+    // whatever setFrameSize() stored.
     Size frameSize() const;
-    void setFrameSize(Size s);  // resizes the window
+    // Stores the frame size and resizes the window to it, unless the window
+    // has that size already in points or in pixels (the game hands back the
+    // pixel size onResize reported; the window must not grow from it).
+    void setFrameSize(Size s);
+    // Fixed height: the design height fills the window's height and the
+    // visible width follows the window's aspect. Nodes are in design points.
     Size designResolution() const;
     void setDesignResolution(Size s, ResolutionPolicy p);
     float contentScale() const { return m_contentScale; }
@@ -75,6 +82,8 @@ public:
 
     // Called when the window size changes, with the new size in pixels.
     std::function<void(int w, int h)> onResize;
+    // Minimised or sent to the background, and back; each called once per
+    // change. The director itself keeps drawing; the game stops the clock.
     std::function<void()> onEnterBackground, onEnterForeground;
 
     // --- the loop -------------------------------------------------------
@@ -98,15 +107,18 @@ public:
     void injectResize(int wPixels, int hPixels);
 
     // --- capture ------------------------------------------------------------
-    // The last drawn frame as RGBA pixels.
+    // The last drawn frame as RGBA pixels (row 0 the top; window pixels).
     Image captureFrame() const;
-    // Saves the last drawn frame as PNG and calls done(success, path).
+    // Saves the next drawn frame as PNG and then calls done(success, full
+    // path) on the main thread, after that frame. A relative path is taken
+    // inside Files::writablePath(). Captures pending at end() are dropped.
     void captureScreen(const std::string& path,
                        std::function<void(bool, const std::string&)> done = nullptr);
 
     struct Impl;
 
 private:
+    class Router;
     Director();
     ~Director();
     std::unique_ptr<Impl> m_impl;

@@ -52,8 +52,6 @@ constexpr const char* kSystemFallbacks[] = {
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
 };
 
-std::set<std::string> g_unresolved;  // names already logged
-
 bool isFile(const std::string& path)
 {
     std::error_code ec;
@@ -88,8 +86,6 @@ std::string resolve(const std::string& nameOrFile)
     std::string p = Files::fullPath(nameOrFile);
     // Another system font name dropped into res/fonts/ as "<name>.ttf".
     if (p.empty() && fs::path(nameOrFile).extension().empty()) p = inFontsFolder(nameOrFile + ".ttf");
-    if (p.empty() && g_unresolved.insert(nameOrFile).second)
-        log("Font: no font file for \"%s\"", nameOrFile.c_str());
     return p;
 }
 
@@ -125,8 +121,8 @@ class FaceCache {
 public:
     ~FaceCache() { clear(); }
 
-    // The face of a resolved file at a pixel size; null (one log line per
-    // file) when it cannot be opened.
+    // The face of a resolved file at a pixel size; null when it cannot be
+    // opened (silent: the label that wanted it logs).
     TTF_Font* get(const std::string& path, int px)
     {
         if (path.empty() || px <= 0) return nullptr;
@@ -141,8 +137,6 @@ public:
         auto it = m_faces.find(key);
         if (it != m_faces.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-        if (!f && m_badFiles.insert(path).second)
-            log("Font: cannot open %s: %s", path.c_str(), TTF_GetError());
         m_faces[key] = f;  // failures are cached too, so a bad file is tried once
         return f;
     }
@@ -152,14 +146,12 @@ public:
         for (auto& [key, f] : m_faces)
             if (f) TTF_CloseFont(f);
         m_faces.clear();
-        m_badFiles.clear();
         if (m_ttfReady) TTF_Quit();
         m_ttfReady = false;
     }
 
 private:
     std::map<std::pair<std::string, int>, TTF_Font*> m_faces;
-    std::set<std::string> m_badFiles;
     bool m_ttfReady = false;
 };
 
@@ -172,6 +164,12 @@ FaceCache& faces()
 // Glyph coverage does not depend on size; this size keeps probing cheap.
 constexpr int kProbeSize = 16;
 
+bool isBold(TTF_Font* f)
+{
+    const char* style = TTF_FontFaceStyleName(f);
+    return style && std::strstr(style, "Bold");
+}
+
 // The label's face followed by the fallbacks. Faces open lazily: coverage
 // is probed at one small size, and a face opens at the text's size only when
 // a run uses it (most texts never touch a fallback).
@@ -179,10 +177,18 @@ class FaceChain {
 public:
     FaceChain(const std::string& primary, int px) : m_px(px)
     {
-        if (primary.empty() || !faces().get(primary, kProbeSize)) return;
+        TTF_Font* face = primary.empty() ? nullptr : faces().get(primary, kProbeSize);
+        if (!face) return;
         m_paths.push_back(primary);
-        for (const auto& f : fallbackFiles())
-            if (f != primary) m_paths.push_back(f);
+        // Fallbacks of the primary's weight first, so bold text stays bold.
+        const bool bold = isBold(face);
+        std::vector<std::string> other;
+        for (const auto& f : fallbackFiles()) {
+            if (f == primary) continue;
+            TTF_Font* fb = faces().get(f, kProbeSize);
+            if (fb) (isBold(fb) == bold ? m_paths : other).push_back(f);
+        }
+        m_paths.insert(m_paths.end(), other.begin(), other.end());
     }
     bool empty() const { return m_paths.empty(); }
     size_t size() const { return m_paths.size(); }

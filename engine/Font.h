@@ -24,7 +24,8 @@ enum class VAlign { Top, Center, Bottom };
 
 namespace Font {
 
-// Resolved file of a font name; empty (one log line per name) when none is found.
+// Resolved file of a font name; empty when none is found. Font functions
+// never log: the label (or other caller) that needed the font says so.
 std::string resolve(const std::string& nameOrFile);
 // True when the name resolves and the file opens as a font.
 bool isUsable(const std::string& nameOrFile);

@@ -42,17 +42,11 @@ Label::Label() : m_impl(std::make_unique<Impl>()) { setAnchorPoint({0.5f, 0.5f})
 
 Label::~Label() = default;
 
-Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
-                                Size box, HAlign h, VAlign v)
+Ref<Label> Label::make(const std::string& text, const std::string& path, float size, Size box,
+                       HAlign h, VAlign v)
 {
-    std::string path = Font::resolve(fontFile);
-    if (path.empty() || !Font::isUsable(path)) {
-        log("Label: cannot use font \"%s\"", fontFile.c_str());
-        return nullptr;
-    }
     Ref<Label> l(new Label());
     l->m_text = text;
-    l->m_font = fontFile;
     l->m_size = size;
     l->m_box = box;
     l->m_h = h;
@@ -62,17 +56,32 @@ Ref<Label> Label::createWithTTF(const std::string& text, const std::string& font
     return l;
 }
 
+Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                                Size box, HAlign h, VAlign v)
+{
+    std::string path = Font::resolve(fontFile);
+    if (path.empty() || !Font::isUsable(path)) {
+        log("Label: cannot open font \"%s\"", fontFile.c_str());
+        return nullptr;
+    }
+    Ref<Label> l = make(text, path, size, box, h, v);
+    l->m_font = fontFile;
+    return l;
+}
+
 Ref<Label> Label::createWithSystemFont(const std::string& text, const std::string& font,
                                        float size, Size box, HAlign h, VAlign v)
 {
     std::string path = Font::resolve(font);
     if (path.empty() || !Font::isUsable(path)) {
-        log("Label: no font \"%s\"; using Arial", font.c_str());
         path = Font::resolve("Arial");
-        if (path.empty() || !Font::isUsable(path)) return nullptr;
+        bool ok = !path.empty() && Font::isUsable(path);
+        log(ok ? "Label: no font \"%s\"; using Arial" : "Label: no font \"%s\" and no Arial",
+            font.c_str());
+        if (!ok) return nullptr;
     }
-    Ref<Label> l = createWithTTF(text, path, size, box, h, v);
-    if (l) l->m_font = font;
+    Ref<Label> l = make(text, path, size, box, h, v);
+    l->m_font = font;
     return l;
 }
 

@@ -58,6 +58,8 @@ protected:
     void draw(Renderer& r, const Affine& world) override;
 
 private:
+    static Ref<Label> make(const std::string& text, const std::string& path, float size, Size box,
+                           HAlign h, VAlign v);
     void refresh();  // re-renders when dirty; updates content size
     std::string m_text, m_font;
     float m_size = 12;

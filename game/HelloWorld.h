@@ -352,7 +352,38 @@ public:
         }
     }
     // ----- input/ -----
+    // Fields of the options screen and of the verdict of modes 3 and 4 that
+    // the button dispatch writes; they move to their owners' blocks when
+    // those subsystems land.
+    ButtonRef m_btn_opt_close{}, m_btn_opt_stats{}, m_btn_banner_off{};
+    NodeRef m_credits_node{};
+    int64_t m_credits_start_ms{};                    // 0 off, 1 armed, else rolling since
+    int64_t m_verdict_start_ms{}, m_verdict_duration_ms{};
+    // Pieces of the button dispatch.
+    void f_choose_digit(int digit);
+    void f_dispatch_button(engine::Button* sender);
+    void f_btn_tip();
+    void f_btn_banner_off();
+    void f_stop_credits();
+    void f_change_speed(bool slower);  // keeps a running step's progress
+    void f_show_speed_buttons();
+    void f_shuffle_digit_slots();      // mode 4: swaps the end positions
     // ----- anim/ -----
+    // Play-field drawing.
+    uint8_t m_box_alpha{};              // boxes: 255 in modes 0..2, 0 in 3 and 4
+    uint8_t m_frame_alpha{};            // frame polygons: 255 in modes 0 and 1, else 0
+    int m_level_from{}, m_level{};      // pad level (units 1..9) at step start and end
+    float m_press_wheel_angle[2]{};     // degrees
+    int m_ball_cursor{};                // ball a sequence works on
+    DrawNodeRef m_box_nodes[9]{};       // one per triangle row (z 11..19)
+    DrawNodeRef m_frame_node{};         // shaft walls (z 5)
+    int m_box_redraws{};                // times the box nodes were redrawn
+    // Idle frames and transitions.
+    uint8_t m_bl_buttons_at_rest{};     // 1: idle frames put the buttons back to rest
+    int64_t m_idle_wave_start_ms{};     // start of this idle-wave period
+    int m_idle_wave_slot_ms{};          // one button's swell (700)
+    int m_idle_wave_delay_ms{};         // quiet time before the wave (3000)
+    int m_bl_controls_shown{};          // 0 once a transition hid the controls
     // ----- sound/ -----
     int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
     // The sound button: toggles m_sound_on, cuts everything when it goes
@@ -393,3 +424,9 @@ extern const char* g_p_ad_inter_sz[14];
 extern int g__Ad_shown_times;
 extern int g_banner_box_y;        // scene/: top of the banner box (0 while the banner is off)
 extern int g_adBanner_restarted;  // scene/: banner restarts (the debug overlay shows it)
+
+// anim/: h in degrees, s and l in percent; r, g, b 0..255.
+void HSLtoRGB(unsigned& r, unsigned& g, unsigned& b, const unsigned& h, const unsigned& s,
+              const unsigned& l);
+// anim/: blends two 0xRRGGBB colours, t clamped to 0..1.
+unsigned RGBtoRGB_by_ratio(unsigned c1, unsigned c2, float t);

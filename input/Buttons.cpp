@@ -8,14 +8,12 @@
 // the frame loop turns them into motion.
 #include "game/HelloWorld.h"
 
-#include "ads/Plugins.h"
-#include "engine/Audio.h"
+#include "ads/Plugins.h"  // the ad plug-in
 #include "engine/Clock.h"
-#include "engine/Settings.h"
-#include "input/InputHooks.h"
+#include "engine/Settings.h"   // the debug code
+#include "input/InputHooks.h"  // ad-policy pieces
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,6 +37,23 @@ void show(const NodeRef& node, bool visible)
     if (node) node->setVisible(visible);
 }
 
+// The digit of a digit button, 0 for any other sender.
+int digitOf(const HelloWorld& game, const engine::Button* sender)
+{
+    if (sender == nullptr) return 0;
+    for (int d = 1; d <= 9; ++d)
+        if (sender == game.m_btn_digit[d].get()) return d;
+    return 0;
+}
+
+// Only an answer a digit button can give is taken. A digit exercise of 9
+// turned into 1 + 9 by the sum button has the answer 10 until the kind
+// change ends; a press in those two seconds changes nothing.
+bool answerFitsDigits(const HelloWorld& game)
+{
+    return game.m_right_answer >= 1 && game.m_right_answer <= 9;
+}
+
 // The ad plug-in's interstitials, the last unit first: shows the first one
 // the plug-in has ready.
 void showFirstReadyInterstitial()
@@ -55,15 +70,6 @@ void showFirstReadyInterstitial()
 
 }  // namespace
 
-// The digit of a digit button, 0 for any other sender.
-static int digitOf(const HelloWorld& game, const engine::Button* sender)
-{
-    if (sender == nullptr) return 0;
-    for (int d = 1; d <= 9; ++d)
-        if (sender == game.m_btn_digit[d].get()) return d;
-    return 0;
-}
-
 void HelloWorld::menuButtonCallback(engine::Button* sender, int event)
 {
     const int d = digitOf(*this, sender);
@@ -71,41 +77,33 @@ void HelloWorld::menuButtonCallback(engine::Button* sender, int event)
     if (m_anim_step == 0) m_pressed_digit = 0;
 
     switch (event) {
-    case kBegan:
-        if (m_anim_step != 0) return;
-        m_pressed_digit = d;
-        if ((d != 0 || is(sender, m_btn_tip)) && m_mode <= 2) f_playSound(9400);
-        return;
-    case kMoved:
-        if (m_anim_step == 0) m_pressed_digit = held;
-        return;
-    case kEnded:
-        if (!is(sender, m_btn_share)) f_stop_gifts_box_animation();
-        if (m_mode >= 3) f_hide_all_answers_animation();
-        m_verdict_start_ms -= m_verdict_duration_ms;  // the verdict mark goes at once
-        if (m_anim_step == 0) m_pressed_digit = d;
-        if (d != 0)
-            f_choose_digit(d);
-        else
-            f_dispatch_button(sender);
-        break;
-    case kCancelled:
-        break;
-    default:
-        return;
+        case kBegan:
+            if (m_anim_step != 0) return;
+            m_pressed_digit = d;
+            if ((d != 0 || is(sender, m_btn_tip)) && m_mode <= 2) f_playSound(9400);
+            return;
+        case kMoved:
+            if (m_anim_step == 0) m_pressed_digit = held;
+            return;
+        case kEnded:
+            if (!is(sender, m_btn_share)) f_stop_gifts_box_animation();
+            if (m_mode >= 3) f_hide_all_answers_animation();
+            m_verdict_start_ms -= m_verdict_duration_ms;  // the verdict mark goes at once
+            if (m_anim_step == 0) m_pressed_digit = d;
+            if (d != 0)
+                f_choose_digit(d);
+            else
+                f_dispatch_button(sender);
+            break;
+        case kCancelled:
+            break;
+        default:
+            return;
     }
 
     for (const ButtonRef& mode : m_btn_mode)
         if (is(sender, mode)) f_fix_Mode_buttons();
     if (is(sender, m_btn_kind_digit) || is(sender, m_btn_kind_sum)) f_fix_Mode_buttons();
-}
-
-// Only an answer a digit button can give is taken. A digit exercise of 9
-// turned into 1 + 9 by the sum button has the answer 10 until the kind
-// change ends; a press in those two seconds changes nothing.
-static bool answerFitsDigits(const HelloWorld& game)
-{
-    return game.m_right_answer >= 1 && game.m_right_answer <= 9;
 }
 
 void HelloWorld::f_choose_digit(int d)
@@ -121,7 +119,8 @@ void HelloWorld::f_choose_digit(int d)
             std::strncpy(m_debug_code, code.c_str(), sizeof m_debug_code - 1);
             m_debug_code[sizeof m_debug_code - 1] = '\0';
             m_code_entered[10] = '\0';
-            if (std::strlen(m_debug_code) == 10 && std::memcmp(m_code_entered, m_debug_code, 10) == 0)
+            if (std::strlen(m_debug_code) == 10 &&
+                std::memcmp(m_code_entered, m_debug_code, 10) == 0)
                 m_bl_debug_overlay = 1;
             m_code_len = 11;  // one try per run
         }
@@ -243,10 +242,7 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         return;
     }
     if (is(sender, m_btn_share)) {
-        if (m_fb_photo) {
-            f_playSound(2091);
-            f_post_screenshot();
-        }
+        if (m_fb_photo) f_playSound(2091);
         return;
     }
     if (m_p_statistics == nullptr) return;
@@ -259,7 +255,6 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         f_btn_Stats_selected();
         return;
     }
-    if (f_stats_toggle_group(sender)) f_new_anim_time(700, 1);
 }
 
 void HelloWorld::f_btn_tip()

@@ -117,8 +117,12 @@ TEST_F(Resources, PicturesDecodeAtTheirSize)
         SCOPED_TRACE(p.name);
         auto tex = engine::Texture::fromFile(p.name);
         ASSERT_TRUE(tex) << p.name << " is missing or does not decode";
-        if (p.width) EXPECT_EQ(tex->width(), p.width) << p.name;
-        if (p.height) EXPECT_EQ(tex->height(), p.height) << p.name;
+        if (p.width) {
+            EXPECT_EQ(tex->width(), p.width) << p.name;
+        }
+        if (p.height) {
+            EXPECT_EQ(tex->height(), p.height) << p.name;
+        }
     }
 }
 
@@ -311,6 +315,13 @@ const char* const kAdTexts[] = {
 
 TEST_F(Resources, SystemFontsDrawTheAdLabelsAndStatistics)
 {
+    // Shipped with the game: the engine's last resort, the machine's own fonts,
+    // would hide a missing file here.
+    for (const char* file :
+         {"fonts/Arial.ttf", "fonts/Arial Bold.ttf", "fonts/fallback/wqy-microhei.ttc",
+          "fonts/fallback/NotoSansArabic-Regular.ttf", "fonts/fallback/NotoSansArabic-Bold.ttf",
+          "fonts/fallback/NotoSans-Regular.ttf"})
+        EXPECT_TRUE(engine::Files::exists(file)) << file << " is missing";
     ASSERT_FALSE(engine::Font::resolve("Arial").empty()) << "no stand-in for Arial";
     ASSERT_FALSE(engine::Font::resolve("Arial Bold").empty()) << "no stand-in for Arial Bold";
     for (const char* text : kAdTexts) {

@@ -1,0 +1,129 @@
+// App.cpp - the start callback, background and foreground, the resource root
+// and the teardown that lets a process start the game more than once.
+#include "app/App.h"
+
+#include "ads/Plugins.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "game/HelloWorld.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+bool hasRes(const fs::path& dir)
+{
+    std::error_code ec;
+    return !dir.empty() && fs::is_directory(dir / "res", ec);
+}
+
+// Part of the game's globals a new start must find as they were at load.
+void resetFrameGlobals()
+{
+    gp_this = nullptr;
+    gp_director = nullptr;
+    g_exiting = 0;
+    g_f_animation__is_free = true;
+    g_bl_bonus_from_equal = true;
+    g_ratio_w = g_ratio_h = -1.0f;
+    m_ad_default_h = 10;
+    g__Ad_shown_times = 0;
+}
+
+}  // namespace
+
+std::string findResourceRoot(const std::string& executablePath)
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::absolute(executablePath, ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (hasRes(dir)) return dir.string();
+        if (dir == dir.parent_path()) break;
+    }
+    if (const char* env = std::getenv("TALLYVOX_SOURCE_DIR"); env && hasRes(env)) return env;
+#ifdef TALLYVOX_SOURCE_DIR
+    if (hasRes(TALLYVOX_SOURCE_DIR)) return TALLYVOX_SOURCE_DIR;
+#endif
+#ifdef TALLYVOX_RES_DIR
+    if (hasRes(TALLYVOX_RES_DIR)) return TALLYVOX_RES_DIR;
+#endif
+    return {};
+}
+
+bool start(const StartOptions& options)
+{
+    if (!options.resourceRoot.empty()) engine::Files::setResourceRoot(options.resourceRoot);
+
+    engine::DirectorConfig cfg;
+    cfg.title = "Tallyvox";
+    cfg.width = options.width;
+    cfg.height = options.height;
+    cfg.headless = options.headless;
+    cfg.language = options.language;
+    gp_director = engine::Director::create(cfg);
+    if (!gp_director) return true;
+    engine::Director* director = gp_director;
+
+    plugin::PluginFramework::init("", plugin::PluginFramework::appKey(), "all", false);
+    plugin::SocialPlugin& social = plugin::SocialPlugin::instance();
+    (void)social.isLoggedIn();
+    social.init();
+    (void)social.isLoggedIn();
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+
+    const engine::Size frame = director->frameSize();
+    director->setContentScaleFactor(1.0f);
+    director->setDesignResolution(frame, engine::ResolutionPolicy::FixedHeight);
+
+    plugin::AdPlugin::instance().init();
+
+    engine::Files::addSearchPath("res");
+
+    director->onResize = [](int w, int h) {
+        if (gp_this) gp_this->onWindowSizeChanged(w, h);
+    };
+    director->onEnterBackground = enterBackground;
+    director->onEnterForeground = enterForeground;
+
+    engine::Ref<engine::Scene> scene = HelloWorld::createScene();
+    if (scene) {
+        director->runWithScene(scene);
+    } else {
+        engine::Audio::end();
+        director->end();
+    }
+    return true;
+}
+
+void enterBackground()
+{
+    if (engine::Director* d = engine::Director::getInstance()) d->stopAnimation();
+}
+
+void enterForeground()
+{
+    if (engine::Director* d = engine::Director::getInstance()) d->startAnimation();
+}
+
+void shutdown()
+{
+    engine::Director::destroy();
+    engine::Audio::end();
+    plugin::AdPlugin::instance().setListener(nullptr);
+    plugin::SocialPlugin::instance().setListener(nullptr);
+    plugin::PluginFramework::reset();
+    engine::Files::clearSearchPaths();
+    resetFrameGlobals();
+}
+
+}  // namespace app

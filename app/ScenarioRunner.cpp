@@ -1,0 +1,245 @@
+// ScenarioRunner.cpp - the headless scenario runner: frames on the fake
+// clock, injected input, screenshots, state dumps and checks.
+#include "app/ScenarioRunner.h"
+
+#include "app/StateDump.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Touch.h"
+#include "game/HelloWorld.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// The mouse is finger 0; scripts drive one finger.
+constexpr int kFinger = 0;
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The rest of the line after the first `skip` words (a label's text may hold spaces).
+std::string restAfter(const std::string& line, int skip)
+{
+    size_t i = 0;
+    for (int k = 0; k < skip; ++k) {
+        i = line.find_first_not_of(" \t", i);
+        i = line.find_first_of(" \t", i);
+        if (i == std::string::npos) return {};
+    }
+    i = line.find_first_not_of(" \t", i);
+    if (i == std::string::npos) return {};
+    size_t e = line.find_last_not_of(" \t\r");
+    return line.substr(i, e - i + 1);
+}
+
+bool toInt(const std::string& s, long long& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool toPoint(const std::string& xs, const std::string& ys, engine::Vec2& out)
+{
+    long long x, y;
+    if (!toInt(xs, x) || !toInt(ys, y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+std::string stripComment(const std::string& line)
+{
+    const size_t hash = line.find('#');
+    return hash == std::string::npos ? line : line.substr(0, hash);
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(int stepMs) : m_stepMs(std::max(1, stepMs)) {}
+
+bool ScenarioRunner::gameEnded() const
+{
+    engine::Director* d = engine::Director::getInstance();
+    return !d || d->hasEnded();
+}
+
+bool ScenarioRunner::frame()
+{
+    if (gameEnded()) return false;
+    if (engine::Clock::isFake()) engine::Clock::advance(m_stepMs);
+    engine::Director::getInstance()->stepFrame(m_stepMs / 1000.0f);
+    return !gameEnded();
+}
+
+bool ScenarioRunner::frames(int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!frame()) return false;
+    return !gameEnded();
+}
+
+bool ScenarioRunner::waitMs(int64_t ms)
+{
+    for (int64_t passed = 0; passed < ms; passed += m_stepMs)
+        if (!frame()) return false;
+    return !gameEnded();
+}
+
+bool ScenarioRunner::shot(const std::string& path)
+{
+    frame();
+    engine::Director* d = engine::Director::getInstance();
+    return d && d->captureFrame().savePng(path);
+}
+
+bool ScenarioRunner::writeState(const std::string& path)
+{
+    if (!gp_this) return false;
+    std::ofstream out(path);
+    out << stateDump(*gp_this).dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+RunResult ScenarioRunner::runFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) return {2, 0, false, path + ": cannot read the script"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return runScript(text.str(), path);
+}
+
+RunResult ScenarioRunner::runScript(const std::string& script, const std::string& name)
+{
+    std::istringstream in(script);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (gameEnded()) return {0, number, true, {}};
+        RunResult r = runLine(line, number, name);
+        if (r.exitCode != 0 || r.gameEnded) return r;
+    }
+    return {0, 0, gameEnded(), {}};
+}
+
+RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const std::string& name)
+{
+    const std::string line = stripComment(rawLine);
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return {};
+    const std::string& cmd = w[0];
+    const std::string where = name + ":" + std::to_string(number) + ": ";
+    auto error = [&](const std::string& what) { return RunResult{2, number, false, where + what}; };
+    auto done = [&] {
+        RunResult r;
+        r.gameEnded = gameEnded();
+        r.line = r.gameEnded ? number : 0;
+        return r;
+    };
+    engine::Director* d = engine::Director::getInstance();
+    const size_t n = w.size();
+
+    if (cmd == "frames" || cmd == "wait") {
+        long long v;
+        if (n != 2 || !toInt(w[1], v) || v < 0) return error(cmd + " takes one count >= 0");
+        if (cmd == "frames")
+            frames(static_cast<int>(std::min<long long>(v, 1 << 30)));
+        else
+            waitMs(v);
+        return done();
+    }
+
+    if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
+        engine::Vec2 p;
+        if (n == 3) {
+            if (!toPoint(w[1], w[2], p)) return error(cmd + ": bad point '" + w[1] + " " + w[2] + "'");
+        } else if (n == 2 && cmd != "move") {
+            bool known = false;
+            engine::Node* node = gp_this ? namedNode(*gp_this, w[1], &known) : nullptr;
+            if (!known) return error(cmd + ": no node handle named '" + w[1] + "'");
+            if (!node) return error(cmd + ": '" + w[1] + "' does not exist");
+            if (!isShownOnScreen(node)) return error(cmd + ": '" + w[1] + "' is not visible");
+            p = screenCentre(node);
+        } else {
+            return error(cmd + " takes X Y" + (cmd == "move" ? "" : " or a node name"));
+        }
+        if (cmd == "down") d->injectTouchDown(kFinger, p);
+        if (cmd == "move") d->injectTouchMove(kFinger, p);
+        if (cmd == "up") d->injectTouchUp(kFinger, p);
+        if (cmd == "tap") {
+            d->injectTouchDown(kFinger, p);
+            if (frame()) {
+                d->injectTouchUp(kFinger, p);
+                frame();
+            }
+        }
+        return done();
+    }
+
+    if (cmd == "key") {
+        if (n != 2 || w[1] != "back") return error("key takes 'back'");
+        d->injectKeyReleased(engine::kKeyBack);
+        return done();
+    }
+
+    if (cmd == "resize") {
+        long long rw, rh;
+        if (n != 3 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 1 || rh < 1 || rw > 16384 ||
+            rh > 16384)
+            return error("resize takes W H in pixels (1..16384)");
+        d->injectResize(static_cast<int>(rw), static_cast<int>(rh));
+        return done();
+    }
+
+    if (cmd == "background" || cmd == "foreground") {
+        if (n != 1) return error(cmd + " takes no argument");
+        if (cmd == "background")
+            d->injectBackground();
+        else
+            d->injectForeground();
+        return done();
+    }
+
+    if (cmd == "shot" || cmd == "state") {
+        if (n != 2) return error(cmd + " takes one file name");
+        const bool ok = cmd == "shot" ? shot(w[1]) : writeState(w[1]);
+        if (!ok && !gameEnded()) return error(cmd + ": cannot write '" + w[1] + "'");
+        return done();
+    }
+
+    if (cmd == "set" || cmd == "expect") {
+        if (n < 3) return error(cmd + " takes FIELD VALUE");
+        if (!gp_this) return error(cmd + ": the game is not running");
+        const std::string value = restAfter(line, 2);
+        if (cmd == "set") {
+            if (!d->isHeadless()) return error("set works in headless runs only");
+            switch (setState(*gp_this, w[1], value)) {
+            case SetResult::Ok: return done();
+            case SetResult::UnknownField: return error("set: unknown field '" + w[1] + "'");
+            case SetResult::BadValue: return error("set: bad value '" + value + "' for " + w[1]);
+            case SetResult::ReadOnly: return error("set: '" + w[1] + "' is read-only");
+            }
+        }
+        const StateValue v = stateValue(*gp_this, w[1]);
+        if (!v.found) return error("expect: unknown field '" + w[1] + "'");
+        if (!stateMatches(v, value))
+            return {1, number, false,
+                    where + "expect " + w[1] + " " + value + ": it holds " + v.value.dump()};
+        return {};
+    }
+
+    return error("unknown command '" + cmd + "'");
+}
+
+}  // namespace app

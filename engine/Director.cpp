@@ -1,0 +1,781 @@
+// Director.cpp - window, renderer, frame loop, input routing and capture.
+//
+// Contents:
+//   Impl              the SDL objects, sizes, the input queue, touch owners
+//   create / destroy  SDL start-up (dummy driver and an RGBA surface headless)
+//   sizes             points, pixels and the fixed-height design resolution
+//   input             SDL events and injected ones share one queue; touches
+//                     go to the topmost button, else to scroll views and the
+//                     layers' listeners
+//   frame             events, updates, scroll ticks, draw, capture, present
+//
+// Nothing that calls game code walks a live child list: dispatch works on
+// handles collected first, so a callback may remove any node, even the one
+// it belongs to.
+#include "engine/Director.h"
+
+#include "engine/Button.h"
+#include "engine/Clock.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/ScrollView.h"
+#include "engine/detail/SdlRenderer.h"
+#include "engine/detail/SdlTexture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+Director* g_director = nullptr;
+
+struct InputEvent {
+    enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Resize, Quit };
+    InputEvent(Kind k, int id_ = 0, Vec2 p = {}, int w_ = 0, int h_ = 0)
+        : kind(k), id(id_), topLeft(p), w(w_), h(h_)
+    {
+    }
+    Kind kind;
+    int id;        // finger, or key code
+    Vec2 topLeft;  // window points from the top-left
+    int w, h;      // resize, pixels
+};
+
+// Where a touch goes: a button owns it alone; otherwise a scroll view under
+// it may drag, and the layers' listeners follow it.
+struct TouchState {
+    Touch touch;
+    Ref<Button> button;
+    Ref<ScrollView> scroll;
+    bool layers = false;
+};
+
+// Touches for the layers, gathered while consecutive events have the same
+// phase, so that fingers that go down in the same frame arrive together.
+struct LayerBatch {
+    int phase = -1;  // 0 began, 1 moved, 2 ended, 3 cancelled
+    std::vector<Touch> touches;
+};
+
+struct Capture {
+    std::string path;
+    std::function<void(bool, const std::string&)> done;
+};
+
+// Calls fn(node) for n and its subtree in drawing order; hidden subtrees
+// are skipped when visibleOnly.
+template <class Fn>
+void walk(Node* n, bool visibleOnly, Fn& fn)
+{
+    if (visibleOnly && !n->isVisible()) return;
+    fn(n);
+    for (const Ref<Node>& c : n->children()) walk(c.get(), visibleOnly, fn);
+}
+
+std::string twoLetterCode(std::string s)
+{
+    s = s.substr(0, s.find_first_of("_-.@"));
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    bool ok = s.size() == 2 && std::isalpha(static_cast<unsigned char>(s[0])) &&
+              std::isalpha(static_cast<unsigned char>(s[1]));
+    return ok ? s : std::string();
+}
+
+} // namespace
+
+struct Director::Impl {
+    DirectorConfig cfg;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* target = nullptr;  // headless: the frame itself
+    std::unique_ptr<detail::SdlRenderer> renderer;
+    Size frame, design;
+
+    std::vector<InputEvent> queue;
+    std::map<int, TouchState> touches;
+    std::map<SDL_FingerID, int> fingers;  // SDL finger -> our id (1, 2, ...)
+    LayerBatch batch;
+    bool background = false;
+    bool inFrame = false;
+    int64_t lastMs = -1;
+    std::vector<Capture> captures;
+
+    // ---- SDL objects ----
+    bool makeRenderer(int w, int h);
+    void freeRenderer();
+
+    // ---- sizes ----
+    void outputSize(int& w, int& h) const;
+    void windowPoints(int& w, int& h) const;
+    float scale() const;  // pixels per design point
+    Vec2 toWorld(Vec2 topLeft) const;
+
+    // ---- frame ----
+    void pump();
+    void drawScene(Scene* scene);
+    Image readPixels() const;
+};
+
+// ============================================================ create ====
+
+Director::Director() : m_impl(std::make_unique<Impl>()) {}
+Director::~Director() = default;
+
+bool Director::Impl::makeRenderer(int w, int h)
+{
+    if (cfg.headless) {
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (target) sdl = SDL_CreateSoftwareRenderer(target);
+    } else {
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) return false;
+    renderer = std::make_unique<detail::SdlRenderer>(sdl);
+    detail::bindRenderer(sdl);
+    return true;
+}
+
+void Director::Impl::freeRenderer()
+{
+    // Unbind first: SDL frees the renderer's textures with it.
+    detail::bindRenderer(nullptr);
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+    if (target) SDL_FreeSurface(target);
+    target = nullptr;
+}
+
+Director* Director::create(const DirectorConfig& cfg)
+{
+    if (g_director) return g_director;
+    if (cfg.headless) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("Director: cannot start SDL video: %s", SDL_GetError());
+        return nullptr;
+    }
+    const int w = std::max(1, cfg.width), h = std::max(1, cfg.height);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= cfg.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
+
+    auto* d = new Director();
+    Impl& m = *d->m_impl;
+    m.cfg = cfg;
+    m.cfg.width = w;
+    m.cfg.height = h;
+    m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                w, h, flags);
+    if (!m.window || !m.makeRenderer(w, h)) {
+        log("Director: cannot create the window: %s", SDL_GetError());
+        m.freeRenderer();
+        if (m.window) SDL_DestroyWindow(m.window);
+        delete d;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    m.frame = {static_cast<float>(w), static_cast<float>(h)};
+    m.design = m.frame;
+    g_director = d;
+    return d;
+}
+
+Director* Director::getInstance() { return g_director; }
+
+void Director::destroy()
+{
+    Director* d = g_director;
+    if (!d) return;
+    d->m_ended = true;
+    Ref<Scene> scene = std::move(d->m_scene);
+    if (scene) scene->removeAllChildren();
+    scene.reset();
+    Impl& m = *d->m_impl;
+    m.touches.clear();
+    m.captures.clear();
+    m.freeRenderer();
+    if (m.window) SDL_DestroyWindow(m.window);
+    const bool headless = m.cfg.headless;
+    g_director = nullptr;
+    delete d;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (headless) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+}
+
+// ============================================================= sizes ====
+
+void Director::Impl::outputSize(int& w, int& h) const
+{
+    w = h = 0;
+    if (target) {
+        w = target->w;
+        h = target->h;
+    } else if (sdl) {
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+}
+
+void Director::Impl::windowPoints(int& w, int& h) const
+{
+    if (cfg.headless) {
+        outputSize(w, h);  // no high-DPI headless: points are pixels
+        return;
+    }
+    SDL_GetWindowSize(window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+}
+
+float Director::Impl::scale() const
+{
+    int w, h;
+    outputSize(w, h);
+    // Fixed height: the design height fills the output height.
+    return design.height > 0 ? h / design.height : 1.0f;
+}
+
+Vec2 Director::Impl::toWorld(Vec2 p) const
+{
+    int pw, ph, ww, wh;
+    outputSize(pw, ph);
+    windowPoints(ww, wh);
+    float px = p.x * pw / ww, py = p.y * ph / wh;
+    float s = scale();
+    return {px / s, (ph - py) / s};
+}
+
+Size Director::visibleSize() const
+{
+    int w, h;
+    m_impl->outputSize(w, h);
+    float s = m_impl->scale();
+    return {w / s, h / s};
+}
+
+Size Director::windowSizeInPixels() const
+{
+    int w, h;
+    m_impl->outputSize(w, h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Size Director::frameSize() const { return m_impl->frame; }
+
+void Director::setFrameSize(Size s)
+{
+    Impl& m = *m_impl;
+    m.frame = s;
+    int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    if (w <= 0 || h <= 0) return;
+    int pw, ph, ww, wh;
+    m.outputSize(pw, ph);
+    m.windowPoints(ww, wh);
+    // The game hands back the pixel size it was told about: when the window
+    // already has that size (in points or pixels) it must not grow again.
+    if ((w == ww && h == wh) || (w == pw && h == ph)) return;
+    if (m.cfg.headless) {
+        m.freeRenderer();
+        if (!m.makeRenderer(w, h)) log("Director: cannot resize to %dx%d", w, h);
+        SDL_SetWindowSize(m.window, w, h);
+    } else {
+        SDL_SetWindowSize(m.window, w, h);
+    }
+}
+
+Size Director::designResolution() const { return m_impl->design; }
+
+void Director::setDesignResolution(Size s, ResolutionPolicy)
+{
+    if (s.width > 0 && s.height > 0) m_impl->design = s;
+}
+
+bool Director::isHeadless() const { return m_impl->cfg.headless; }
+
+std::string Director::deviceLanguage() const
+{
+    if (std::string c = twoLetterCode(m_impl->cfg.language); !c.empty()) return c;
+    std::string code;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) code = twoLetterCode(locales[0].language);
+        SDL_free(locales);
+    }
+    return code.empty() ? "en" : code;
+}
+
+// ========================================================= scene, end ====
+
+void Director::runWithScene(const Ref<Scene>& scene)
+{
+    if (!scene) return;
+    if (scene->contentSize() == Size{}) scene->setContentSize(visibleSize());
+    m_scene = scene;
+}
+
+void Director::end()
+{
+    m_ended = true;
+    m_impl->captures.clear();
+    if (m_impl->inFrame) return;  // torn down when the frame returns
+    m_impl->touches.clear();
+    Ref<Scene> scene = std::move(m_scene);
+    if (scene) scene->removeAllChildren();
+}
+
+// ============================================================= input ====
+
+void Director::injectTouchDown(int id, Vec2 p)
+{
+    m_impl->queue.push_back({InputEvent::Down, id, p});
+}
+void Director::injectTouchMove(int id, Vec2 p)
+{
+    m_impl->queue.push_back({InputEvent::Move, id, p});
+}
+void Director::injectTouchUp(int id, Vec2 p) { m_impl->queue.push_back({InputEvent::Up, id, p}); }
+void Director::injectTouchCancel(int id) { m_impl->queue.push_back({InputEvent::Cancel, id, {}}); }
+void Director::injectKeyReleased(int key) { m_impl->queue.push_back({InputEvent::KeyUp, key, {}}); }
+void Director::injectBackground() { m_impl->queue.push_back({InputEvent::Background}); }
+void Director::injectForeground() { m_impl->queue.push_back({InputEvent::Foreground}); }
+void Director::injectResize(int w, int h)
+{
+    m_impl->queue.push_back({InputEvent::Resize, 0, {}, w, h});
+}
+
+// SDL's own events, read into the same queue as injected ones.
+void Director::Impl::pump()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (cfg.headless) continue;  // no real input headless: tests inject it
+        int ww, wh;
+        windowPoints(ww, wh);
+        switch (e.type) {
+        case SDL_QUIT:
+            queue.push_back({InputEvent::Quit});
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                queue.push_back({InputEvent::Quit});
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int pw, ph;
+                outputSize(pw, ph);
+                queue.push_back({InputEvent::Resize, 0, {}, pw, ph});
+                break;
+            }
+            case SDL_WINDOWEVENT_MINIMIZED:
+                queue.push_back({InputEvent::Background});
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                queue.push_back({InputEvent::Foreground});
+                break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            queue.push_back({InputEvent::Background});
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            queue.push_back({InputEvent::Foreground});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touch screens also send made-up mouse events; the finger events
+            // below carry those touches already.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down : InputEvent::Up, 0,
+                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            queue.push_back({InputEvent::Move, 0,
+                             {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            auto it = fingers.find(e.tfinger.fingerId);
+            if (it == fingers.end()) {
+                if (e.type != SDL_FINGERDOWN) break;
+                int id = 1;
+                for (const auto& f : fingers) id = std::max(id, f.second + 1);
+                it = fingers.emplace(e.tfinger.fingerId, id).first;
+            }
+            InputEvent::Kind k = e.type == SDL_FINGERDOWN   ? InputEvent::Down
+                                 : e.type == SDL_FINGERUP ? InputEvent::Up
+                                                          : InputEvent::Move;
+            queue.push_back({k, it->second, {e.tfinger.x * ww, e.tfinger.y * wh}});
+            if (e.type == SDL_FINGERUP) fingers.erase(it);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Scancode sc = e.key.keysym.scancode;
+            if (sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_AC_BACK) break;
+            if (e.type == SDL_KEYDOWN && e.key.repeat) break;
+            queue.push_back(
+                {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, kKeyBack});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// Routes the queued events of one frame.
+class Director::Router {
+public:
+    Router(Director& d) : m_d(d), m_m(*d.m_impl) {}
+
+    void run()
+    {
+        std::vector<InputEvent> q;
+        q.swap(m_m.queue);
+        for (const InputEvent& e : q) {
+            if (m_d.m_ended) break;
+            if (e.kind > InputEvent::Cancel) flush();
+            switch (e.kind) {
+            case InputEvent::Down:
+                down(e.id, m_m.toWorld(e.topLeft));
+                break;
+            case InputEvent::Move:
+                move(e.id, m_m.toWorld(e.topLeft));
+                break;
+            case InputEvent::Up:
+                up(e.id, m_m.toWorld(e.topLeft), false);
+                break;
+            case InputEvent::Cancel:
+                up(e.id, {}, true);
+                break;
+            case InputEvent::KeyDown:
+            case InputEvent::KeyUp:
+                key(e.id, e.kind == InputEvent::KeyUp);
+                break;
+            case InputEvent::Background:
+                if (!m_m.background) {
+                    m_m.background = true;
+                    if (auto fn = m_d.onEnterBackground) fn();
+                }
+                break;
+            case InputEvent::Foreground:
+                if (m_m.background) {
+                    m_m.background = false;
+                    if (auto fn = m_d.onEnterForeground) fn();
+                }
+                break;
+            case InputEvent::Resize:
+                resize(e.w, e.h);
+                break;
+            case InputEvent::Quit:
+                m_d.end();
+                break;
+            }
+        }
+        flush();  // events injected by the callbacks wait for the next frame
+    }
+
+private:
+    bool inScene(const Node* n) const
+    {
+        while (n->parent()) n = n->parent();
+        return m_d.m_scene && n == m_d.m_scene.get();
+    }
+
+    std::vector<Ref<Layer>> layers() const
+    {
+        std::vector<Ref<Layer>> out;
+        if (!m_d.m_scene) return out;
+        auto fn = [&](Node* n) {
+            if (auto* l = dynamic_cast<Layer*>(n)) out.emplace_back(l);
+        };
+        walk(m_d.m_scene.get(), false, fn);
+        std::reverse(out.begin(), out.end());  // topmost first
+        return out;
+    }
+
+    void down(int id, Vec2 p)
+    {
+        if (m_m.touches.count(id)) up(id, {}, true);  // a lost up: end the old touch first
+        if (!m_d.m_scene) return;
+        std::vector<Ref<Button>> buttons;
+        std::vector<Ref<ScrollView>> scrolls;
+        auto fn = [&](Node* n) {
+            if (auto* b = dynamic_cast<Button*>(n)) {
+                if (b->isEnabled() && b->isTouchEnabled()) buttons.emplace_back(b);
+            } else if (auto* s = dynamic_cast<ScrollView*>(n)) {
+                scrolls.emplace_back(s);
+            }
+        };
+        walk(m_d.m_scene.get(), true, fn);
+
+        TouchState st;
+        st.touch = {id, p, p, p};
+        for (auto it = buttons.rbegin(); it != buttons.rend() && !st.button; ++it)
+            if ((*it)->hitTest(p)) st.button = *it;
+        if (st.button) {
+            for (Node* n = st.button->parent(); n && !st.scroll; n = n->parent())
+                if (auto* s = dynamic_cast<ScrollView*>(n)) st.scroll = s;
+        } else {
+            for (auto it = scrolls.rbegin(); it != scrolls.rend() && !st.scroll; ++it)
+                if ((*it)->contains(p)) st.scroll = *it;
+            st.layers = true;
+        }
+        m_m.touches[id] = st;
+        if (st.scroll) st.scroll->dragBegan(p);
+        if (st.button) st.button->touchBegan(p);
+        if (st.layers) toLayers(0, st.touch);
+    }
+
+    void move(int id, Vec2 p)
+    {
+        auto it = m_m.touches.find(id);
+        if (it == m_m.touches.end()) return;
+        TouchState& live = it->second;
+        live.touch.previousLocation = live.touch.location;
+        live.touch.location = p;
+        TouchState st = live;  // callbacks below may change the map
+        if (st.button) {
+            if (st.scroll && st.scroll->dragMoved(p)) {
+                // Beyond the tap slop: the scroll view takes the touch over.
+                if (auto again = m_m.touches.find(id); again != m_m.touches.end())
+                    again->second.button.reset();
+                st.button->touchCancelled();
+            } else {
+                st.button->touchMoved(p);
+            }
+            return;
+        }
+        if (st.scroll) st.scroll->dragMoved(p);
+        if (st.layers) toLayers(1, st.touch);
+    }
+
+    void up(int id, Vec2 p, bool cancelled)
+    {
+        auto it = m_m.touches.find(id);
+        if (it == m_m.touches.end()) return;
+        TouchState st = std::move(it->second);
+        m_m.touches.erase(it);
+        if (!cancelled) {
+            st.touch.previousLocation = st.touch.location;
+            st.touch.location = p;
+        }
+        if (st.scroll) st.scroll->dragEnded();
+        if (st.button) {
+            if (cancelled || !inScene(st.button.get()))
+                st.button->touchCancelled();
+            else
+                st.button->touchEnded(p);
+        }
+        if (st.layers) toLayers(cancelled ? 3 : 2, st.touch);
+    }
+
+    void toLayers(int phase, const Touch& t)
+    {
+        LayerBatch& b = m_m.batch;
+        bool repeated = std::any_of(b.touches.begin(), b.touches.end(),
+                                    [&](const Touch& o) { return o.id == t.id; });
+        if (b.phase != phase || repeated) flush();
+        b.phase = phase;
+        b.touches.push_back(t);
+    }
+
+    void flush()
+    {
+        LayerBatch b = std::move(m_m.batch);
+        m_m.batch = {};
+        if (b.touches.empty() || m_d.m_ended) return;
+        for (const Ref<Layer>& l : layers()) {
+            if (m_d.m_ended) return;
+            const TouchListener& tl = l->touchListener();
+            std::function<void(const std::vector<Touch>&)> fn =
+                b.phase == 0 ? tl.began : b.phase == 1 ? tl.moved : b.phase == 2 ? tl.ended
+                                                                                  : tl.cancelled;
+            if (fn) fn(b.touches);
+        }
+    }
+
+    void key(int code, bool released)
+    {
+        for (const Ref<Layer>& l : layers()) {
+            if (m_d.m_ended) return;
+            std::function<void(int)> fn =
+                released ? l->keyListener().released : l->keyListener().pressed;
+            if (fn) fn(code);
+        }
+    }
+
+    void resize(int w, int h)
+    {
+        if (w <= 0 || h <= 0) return;
+        if (m_m.cfg.headless) {
+            int pw, ph;
+            m_m.outputSize(pw, ph);
+            if (pw != w || ph != h) {
+                m_m.freeRenderer();
+                if (!m_m.makeRenderer(w, h)) {
+                    log("Director: cannot resize to %dx%d", w, h);
+                    m_m.makeRenderer(pw, ph);
+                    return;
+                }
+                SDL_SetWindowSize(m_m.window, w, h);
+            }
+        }
+        if (auto fn = m_d.onResize) fn(w, h);
+    }
+
+    Director& m_d;
+    Impl& m_m;
+};
+
+// ============================================================= frame ====
+
+void Director::Impl::drawScene(Scene* scene)
+{
+    int w, h;
+    outputSize(w, h);
+    renderer->beginFrame(scale(), h);
+    if (scene) scene->visit(*renderer, Affine::identity());
+}
+
+Image Director::Impl::readPixels() const
+{
+    Image img;
+    int w, h;
+    outputSize(w, h);
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    if (target) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.rgba.data() + static_cast<size_t>(y) * w * 4,
+                        static_cast<const uint8_t*>(target->pixels) +
+                            static_cast<size_t>(y) * target->pitch,
+                        static_cast<size_t>(w) * 4);
+    } else if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                    w * 4) != 0) {
+        log("Director: cannot read the frame: %s", SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+bool Director::stepFrame(float dt)
+{
+    if (m_ended) return false;
+    Impl& m = *m_impl;
+    m.inFrame = true;
+    m.pump();
+    Router(*this).run();
+
+    int64_t now = Clock::nowMs();
+    if (dt < 0) {
+        dt = m.lastMs < 0 ? static_cast<float>(m_interval)
+                          : std::max<float>(0, static_cast<float>(now - m.lastMs) / 1000.0f);
+    }
+    m.lastMs = now;
+
+    if (!m_ended && m_animating && m_scene) {
+        std::vector<Ref<Layer>> layers;
+        std::vector<Ref<ScrollView>> scrolls;
+        auto fn = [&](Node* n) {
+            if (auto* l = dynamic_cast<Layer*>(n))
+                layers.emplace_back(l);
+            else if (auto* s = dynamic_cast<ScrollView*>(n))
+                scrolls.emplace_back(s);
+        };
+        walk(m_scene.get(), false, fn);
+        auto stillHere = [&](const Node* n) {
+            while (n->parent()) n = n->parent();
+            return m_scene && n == m_scene.get();
+        };
+        for (const Ref<Layer>& l : layers) {
+            if (m_ended) break;
+            std::function<void(float)> update = l->update();  // it may unschedule itself
+            if (update && stillHere(l.get())) update(dt);
+        }
+        for (const Ref<ScrollView>& s : scrolls)
+            if (!m_ended && stillHere(s.get())) s->tick(dt);
+    }
+
+    if (!m_ended) {
+        m.drawScene(m_scene.get());
+        std::vector<std::pair<Capture, bool>> done;
+        if (!m.captures.empty()) {
+            Image img = m.readPixels();
+            for (Capture& c : m.captures) {
+                bool ok = img.savePng(c.path);
+                done.emplace_back(std::move(c), ok);
+            }
+            m.captures.clear();
+        }
+        SDL_RenderPresent(m.sdl);
+        ++m_frames;
+        for (auto& [c, ok] : done)
+            if (c.done && !m_ended) c.done(ok, c.path);
+    }
+
+    m.inFrame = false;
+    if (m_ended) {
+        end();  // now outside the frame: tear the scene down
+        return false;
+    }
+    return true;
+}
+
+void Director::mainLoop()
+{
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!m_ended) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (!stepFrame(-1)) break;
+        double spent = (SDL_GetPerformanceCounter() - start) / freq;
+        double wait = m_interval - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+}
+
+// =========================================================== capture ====
+
+Image Director::captureFrame() const
+{
+    Impl& m = *m_impl;
+    // Headless the off-screen surface still holds the last frame; a window's
+    // back buffer does not survive presenting, so draw the scene again.
+    if (!m.target) m.drawScene(m_scene.get());
+    return m.readPixels();
+}
+
+void Director::captureScreen(const std::string& path,
+                             std::function<void(bool, const std::string&)> done)
+{
+    std::string full = path;
+    if (!std::filesystem::path(path).is_absolute()) full = Files::writablePath() + path;
+    m_impl->captures.push_back({full, std::move(done)});
+}
+
+} // namespace engine

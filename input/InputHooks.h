@@ -1,0 +1,10 @@
+// InputHooks.h - what the button dispatch calls in the advertising subsystem.
+//
+// These belong to the ad policy, which is not built yet; input/Pending.cpp
+// holds weak stand-ins that its real definitions replace.
+#pragma once
+
+// Rewarded videos watched and not yet spent; the banner-off button spends three.
+extern int g_Options__AdVideos_watched_Q;
+// Asks the ad plug-in to cache every interstitial unit it has not ready.
+void g_cache_all_interstitial_Ads();

@@ -1,0 +1,105 @@
+// RenderFixture.h - a headless director and a scene for engine tests, with
+// helpers to make textures and read pixels in scene points.
+#pragma once
+
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Layer.h"
+#include "engine/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+using engine::Color4B;
+
+inline constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+// w x h pixels of one colour.
+inline engine::Ref<engine::Texture> solidTexture(int w, int h, Color4B c)
+{
+    std::vector<uint8_t> px;
+    for (int i = 0; i < w * h; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    return engine::Texture::fromPixels(w, h, px.data());
+}
+
+// Pixels given by a function of (x, y) from the top-left.
+template <class Fn>
+engine::Ref<engine::Texture> patternTexture(int w, int h, Fn colorAt)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = colorAt(x, y);
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    return engine::Texture::fromPixels(w, h, px.data());
+}
+
+// Colours within a small tolerance (the software renderer rounds).
+inline bool near(Color4B a, Color4B b, int tol = 8)
+{
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol && d(a.a, b.a) <= tol;
+}
+
+inline std::string str(Color4B c)
+{
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
+           "," + std::to_string(c.a) + ")";
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 200, kH = 160;
+
+    void SetUp() override
+    {
+        engine::DirectorConfig cfg;
+        cfg.headless = true;
+        cfg.width = kW;
+        cfg.height = kH;
+        director = engine::Director::create(cfg);
+        ASSERT_NE(director, nullptr);
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        engine::Director::destroy();
+    }
+
+    // Runs one frame and returns it.
+    engine::Image frame()
+    {
+        director->stepFrame(1.0f / 60);
+        return director->captureFrame();
+    }
+    // The pixel under scene point (x, y) (origin bottom-left).
+    static Color4B at(const engine::Image& img, float x, float y)
+    {
+        return img.at(static_cast<int>(x), static_cast<int>(img.height - 1 - static_cast<int>(y)));
+    }
+    // A fresh folder for files a test writes.
+    static std::string tempDir()
+    {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto dir = std::filesystem::temp_directory_path() /
+                   (std::string("tallyvox-engine-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir.string() + "/";
+    }
+
+    engine::Director* director = nullptr;
+    engine::Ref<engine::Scene> scene;
+};
+
+} // namespace enginetest
