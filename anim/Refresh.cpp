@@ -165,7 +165,7 @@ void HelloWorld::f_refresh_screen_after_animation()
     auto at = [&](float x, float y) { return m_field_origin + Vec2{x * u, y * u}; };
 
     // 1. Sequence state.
-    // PENDING-FIELD m_level_from = m_level = 1;
+    m_level_from = m_level = 1;
     m_hurry = 0;
     m_pressed_digit = 0;
     m_chosen_answer = 0;

@@ -142,6 +142,13 @@ void HelloWorld::f_animation(float dt)
             if (!sequence_runs) f_idle_frame(dt);
             f_check_ad_height();
         }
+
+        // Until the start-up is over the options button stays hidden, whatever
+        // the frame work above showed.
+        if (m_bl_boxes_loaded == 0) {
+            setShown(m_btn_options, false);
+            setShown(m_options_icon, false);
+        }
     }
 
     g_f_animation__is_free = true;

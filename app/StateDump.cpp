@@ -345,8 +345,27 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_verdict_start_ms);
     FIELD(m_verdict_duration_ms);
     // ----- anim/ ------------------------------------------------------------
+    FIELD(m_box_alpha);
+    FIELD(m_frame_alpha);
+    FIELD(m_level_from);
+    FIELD(m_level);
+    FIELD(m_press_wheel_angle);
+    FIELD(m_ball_cursor);
+    NODE(m_box_nodes);
+    NODE(m_frame_node);
+    FIELD(m_box_redraws);
+    FIELD(m_bl_buttons_at_rest);
+    FIELD(m_idle_wave_start_ms);
+    FIELD(m_idle_wave_slot_ms);
+    FIELD(m_idle_wave_delay_ms);
+    FIELD(m_bl_controls_shown);
     // ----- sound/ -----------------------------------------------------------
+    FIELD(m_digit_color_sound_turn);
     // ----- stats/ -----------------------------------------------------------
+    FIELD(m_stats_table);
+    FIELD(m_stats_total_time);
+    FIELD(m_stats_total_count);
+    FIELD(m_stats_total_right);
     // ----- options/ ---------------------------------------------------------
     // ----- gifts/ -----------------------------------------------------------
     FIELD(m_gift_box_scales);

@@ -68,8 +68,7 @@ bool Button::hitTest(Vec2 world) const
     if (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height) return false;
     // Inside a scroll view only the part within the view's rectangle counts.
     for (const Node* n = parent(); n; n = n->parent())
-        if (auto* sv = dynamic_cast<const ScrollView*>(n); sv && !sv->contains(world))
-            return false;
+        if (auto* sv = dynamic_cast<const ScrollView*>(n); sv && !sv->contains(world)) return false;
     return true;
 }
 
@@ -138,4 +137,4 @@ void Button::draw(Renderer& r, const Affine& world)
     detail::drawImage(r, world, *t, dest, c);
 }
 
-} // namespace engine
+}  // namespace engine

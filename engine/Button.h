@@ -58,4 +58,4 @@ private:
     Callback m_callback;
 };
 
-} // namespace engine
+}  // namespace engine

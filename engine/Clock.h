@@ -16,6 +16,6 @@ bool isFake();
 // Back to the real clock.
 void setReal();
 
-} // namespace Clock
+}  // namespace Clock
 
-} // namespace engine
+}  // namespace engine

@@ -88,7 +88,7 @@ std::string twoLetterCode(std::string s)
     return ok ? s : std::string();
 }
 
-} // namespace
+}  // namespace
 
 struct Director::Impl {
     DirectorConfig cfg;
@@ -374,75 +374,79 @@ void Director::Impl::pump()
         int ww, wh;
         windowPoints(ww, wh);
         switch (e.type) {
-        case SDL_QUIT:
-            queue.push_back({InputEvent::Quit});
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
+            case SDL_QUIT:
                 queue.push_back({InputEvent::Quit});
                 break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                int pw, ph;
-                outputSize(pw, ph);
-                queue.push_back({InputEvent::Resize, 0, {}, pw, ph});
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        queue.push_back({InputEvent::Quit});
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        int pw, ph;
+                        outputSize(pw, ph);
+                        queue.push_back({InputEvent::Resize, 0, {}, pw, ph});
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        queue.push_back({InputEvent::Background});
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        queue.push_back({InputEvent::Foreground});
+                        break;
+                }
                 break;
-            }
-            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_APP_WILLENTERBACKGROUND:
                 queue.push_back({InputEvent::Background});
                 break;
-            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_APP_DIDENTERFOREGROUND:
                 queue.push_back({InputEvent::Foreground});
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touch screens also send made-up mouse events; the finger events
+                // below carry those touches already.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down : InputEvent::Up,
+                                 0,
+                                 {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+                    break;
+                queue.push_back({InputEvent::Move,
+                                 0,
+                                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = fingers.find(e.tfinger.fingerId);
+                if (it == fingers.end()) {
+                    if (e.type != SDL_FINGERDOWN) break;
+                    int id = 1;
+                    for (const auto& f : fingers) id = std::max(id, f.second + 1);
+                    it = fingers.emplace(e.tfinger.fingerId, id).first;
+                }
+                InputEvent::Kind k = e.type == SDL_FINGERDOWN ? InputEvent::Down
+                                     : e.type == SDL_FINGERUP ? InputEvent::Up
+                                                              : InputEvent::Move;
+                queue.push_back({k, it->second, {e.tfinger.x * ww, e.tfinger.y * wh}});
+                if (e.type == SDL_FINGERUP) fingers.erase(it);
+                break;
             }
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            queue.push_back({InputEvent::Background});
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            queue.push_back({InputEvent::Foreground});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touch screens also send made-up mouse events; the finger events
-            // below carry those touches already.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down : InputEvent::Up, 0,
-                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-            queue.push_back({InputEvent::Move, 0,
-                             {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            auto it = fingers.find(e.tfinger.fingerId);
-            if (it == fingers.end()) {
-                if (e.type != SDL_FINGERDOWN) break;
-                int id = 1;
-                for (const auto& f : fingers) id = std::max(id, f.second + 1);
-                it = fingers.emplace(e.tfinger.fingerId, id).first;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_AC_BACK) break;
+                if (e.type == SDL_KEYDOWN && e.key.repeat) break;
+                queue.push_back(
+                    {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, kKeyBack});
+                break;
             }
-            InputEvent::Kind k = e.type == SDL_FINGERDOWN   ? InputEvent::Down
-                                 : e.type == SDL_FINGERUP ? InputEvent::Up
-                                                          : InputEvent::Move;
-            queue.push_back({k, it->second, {e.tfinger.x * ww, e.tfinger.y * wh}});
-            if (e.type == SDL_FINGERUP) fingers.erase(it);
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Scancode sc = e.key.keysym.scancode;
-            if (sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_AC_BACK) break;
-            if (e.type == SDL_KEYDOWN && e.key.repeat) break;
-            queue.push_back(
-                {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, kKeyBack});
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
 }
@@ -460,40 +464,40 @@ public:
             if (m_d.m_ended) break;
             if (e.kind > InputEvent::Cancel) flush();
             switch (e.kind) {
-            case InputEvent::Down:
-                down(e.id, m_m.toWorld(e.topLeft));
-                break;
-            case InputEvent::Move:
-                move(e.id, m_m.toWorld(e.topLeft));
-                break;
-            case InputEvent::Up:
-                up(e.id, m_m.toWorld(e.topLeft), false);
-                break;
-            case InputEvent::Cancel:
-                up(e.id, {}, true);
-                break;
-            case InputEvent::KeyDown:
-            case InputEvent::KeyUp:
-                key(e.id, e.kind == InputEvent::KeyUp);
-                break;
-            case InputEvent::Background:
-                if (!m_m.background) {
-                    m_m.background = true;
-                    if (auto fn = m_d.onEnterBackground) fn();
-                }
-                break;
-            case InputEvent::Foreground:
-                if (m_m.background) {
-                    m_m.background = false;
-                    if (auto fn = m_d.onEnterForeground) fn();
-                }
-                break;
-            case InputEvent::Resize:
-                resize(e.w, e.h);
-                break;
-            case InputEvent::Quit:
-                m_d.end();
-                break;
+                case InputEvent::Down:
+                    down(e.id, m_m.toWorld(e.topLeft));
+                    break;
+                case InputEvent::Move:
+                    move(e.id, m_m.toWorld(e.topLeft));
+                    break;
+                case InputEvent::Up:
+                    up(e.id, m_m.toWorld(e.topLeft), false);
+                    break;
+                case InputEvent::Cancel:
+                    up(e.id, {}, true);
+                    break;
+                case InputEvent::KeyDown:
+                case InputEvent::KeyUp:
+                    key(e.id, e.kind == InputEvent::KeyUp);
+                    break;
+                case InputEvent::Background:
+                    if (!m_m.background) {
+                        m_m.background = true;
+                        if (auto fn = m_d.onEnterBackground) fn();
+                    }
+                    break;
+                case InputEvent::Foreground:
+                    if (m_m.background) {
+                        m_m.background = false;
+                        if (auto fn = m_d.onEnterForeground) fn();
+                    }
+                    break;
+                case InputEvent::Resize:
+                    resize(e.w, e.h);
+                    break;
+                case InputEvent::Quit:
+                    m_d.end();
+                    break;
             }
         }
         flush();  // events injected by the callbacks wait for the next frame
@@ -612,9 +616,10 @@ private:
         for (const Ref<Layer>& l : layers()) {
             if (m_d.m_ended) return;
             const TouchListener& tl = l->touchListener();
-            std::function<void(const std::vector<Touch>&)> fn =
-                b.phase == 0 ? tl.began : b.phase == 1 ? tl.moved : b.phase == 2 ? tl.ended
-                                                                                  : tl.cancelled;
+            std::function<void(const std::vector<Touch>&)> fn = b.phase == 0   ? tl.began
+                                                                : b.phase == 1 ? tl.moved
+                                                                : b.phase == 2 ? tl.ended
+                                                                               : tl.cancelled;
             if (fn) fn(b.touches);
         }
     }
@@ -676,8 +681,8 @@ Image Director::Impl::readPixels() const
                         static_cast<const uint8_t*>(target->pixels) +
                             static_cast<size_t>(y) * target->pitch,
                         static_cast<size_t>(w) * 4);
-    } else if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                                    w * 4) != 0) {
+    } else if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) !=
+               0) {
         log("Director: cannot read the frame: %s", SDL_GetError());
         return {};
     }
@@ -722,7 +727,12 @@ bool Director::stepFrame(float dt)
             if (!m_ended && stillHere(s.get())) s->tick(dt);
     }
 
-    if (!m_ended) {
+    // Headless runs rasterise only when a picture is asked for: drawing every
+    // frame with the software renderer is what made long runs slow, and
+    // captureFrame() draws the scene as it stands anyway.
+    bool draw = !m.target || m_drawEveryFrame || !m.captures.empty();
+    if (!m_ended && !draw) ++m_frames;
+    if (!m_ended && draw) {
         m.drawScene(m_scene.get());
         std::vector<std::pair<Capture, bool>> done;
         if (!m.captures.empty()) {
@@ -764,9 +774,9 @@ void Director::mainLoop()
 Image Director::captureFrame() const
 {
     Impl& m = *m_impl;
-    // Headless the off-screen surface still holds the last frame; a window's
-    // back buffer does not survive presenting, so draw the scene again.
-    if (!m.target) m.drawScene(m_scene.get());
+    // Draw the scene as it stands: headless frames are not always drawn, and a
+    // window's back buffer does not survive presenting.
+    m.drawScene(m_scene.get());
     return m.readPixels();
 }
 
@@ -778,4 +788,4 @@ void Director::captureScreen(const std::string& path,
     m_impl->captures.push_back({full, std::move(done)});
 }
 
-} // namespace engine
+}  // namespace engine

@@ -94,6 +94,9 @@ public:
     void mainLoop();
     // Frames run so far.
     uint64_t frameCount() const { return m_frames; }
+    // Headless frames are drawn only when captured, unless this is set
+    // (benchmarks). Windowed frames are always drawn.
+    void setDrawEveryFrame(bool on) { m_drawEveryFrame = on; }
 
     // --- input injection (points from the window's top-left, as in a
     // screenshot); delivered at the next stepFrame --------------------------
@@ -125,8 +128,8 @@ private:
     Ref<Scene> m_scene;
     float m_contentScale = 1.0f;
     double m_interval = 1.0 / 60;
-    bool m_animating = true, m_ended = false;
+    bool m_animating = true, m_ended = false, m_drawEveryFrame = false;
     uint64_t m_frames = 0;
 };
 
-} // namespace engine
+}  // namespace engine

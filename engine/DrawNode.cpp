@@ -13,7 +13,10 @@ namespace {
 
 constexpr float kEps = 1e-6f;
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Drops repeated points (and a closing point equal to the first).
 std::vector<Vec2> cleaned(const std::vector<Vec2>& pts, bool closed)
@@ -90,7 +93,7 @@ Vec2 normalOf(Vec2 a, Vec2 b)
     return len > kEps ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
 }
 
-} // namespace
+}  // namespace
 
 DrawNode::DrawNode() = default;
 
@@ -115,8 +118,9 @@ void DrawNode::drawRect(Vec2 o, Vec2 d, Color4F line)
 
 void DrawNode::drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill)
 {
-    triangulate(cleaned(pts, true),
-                [&](Vec2 a, Vec2 b, Vec2 c) { m_tris.push_back({{a, b, c}, fill}); });
+    triangulate(cleaned(pts, true), [&](Vec2 a, Vec2 b, Vec2 c) {
+        m_tris.push_back({{a, b, c}, fill});
+    });
 }
 
 void DrawNode::drawPolygon(const std::vector<Vec2>& pts, Color4F fill, float borderWidth,
@@ -178,7 +182,9 @@ void DrawNode::draw(Renderer& r, const Affine& world)
     if (m_tris.empty() || opacity() == 0) return;
     const Color3B tint = color();
     const float alpha = opacity() / 255.0f;
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     std::vector<Vertex>& v = m_vertices;
     v.clear();
     v.reserve(m_tris.size() * 3);
@@ -191,4 +197,4 @@ void DrawNode::draw(Renderer& r, const Affine& world)
     r.drawTriangles(nullptr, v);
 }
 
-} // namespace engine
+}  // namespace engine

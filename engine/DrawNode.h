@@ -27,8 +27,7 @@ public:
     void drawRect(Vec2 origin, Vec2 dest, Color4F line);  // outline, line width
     // Filled polygon with an optional border (borderWidth 0: none), the
     // border centred on the outline, borderWidth wide.
-    void drawPolygon(const std::vector<Vec2>& pts, Color4F fill, float borderWidth,
-                     Color4F border);
+    void drawPolygon(const std::vector<Vec2>& pts, Color4F fill, float borderWidth, Color4F border);
     void drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill);
     void drawPoly(const std::vector<Vec2>& pts, bool closed, Color4F line);
     void drawLine(Vec2 from, Vec2 to, Color4F line);
@@ -50,4 +49,4 @@ private:
     float m_lineWidth = 1;
 };
 
-} // namespace engine
+}  // namespace engine

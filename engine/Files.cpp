@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_root;                   // empty: the working directory
-std::vector<std::string> g_paths;     // as given to addSearchPath
-std::string g_writable;               // with a trailing '/'; empty until asked
-std::set<std::string> g_rejected;     // names already logged as escaping
+std::string g_root;                // empty: the working directory
+std::vector<std::string> g_paths;  // as given to addSearchPath
+std::string g_writable;            // with a trailing '/'; empty until asked
+std::set<std::string> g_rejected;  // names already logged as escaping
 
 bool hasDotDotSegment(const std::string& name)
 {

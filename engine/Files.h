@@ -31,6 +31,6 @@ std::string writablePath();
 // Creates the folder when missing; an empty dir goes back to the pref path.
 void setWritablePath(const std::string& dir);
 
-} // namespace Files
+}  // namespace Files
 
-} // namespace engine
+}  // namespace engine

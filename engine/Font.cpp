@@ -43,7 +43,8 @@ struct SystemFont {
 
 constexpr SystemFont kSystemFonts[] = {
     {"Arial", "Arial.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-    {"Arial Bold", "Arial Bold.ttf", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
+    {"Arial Bold", "Arial Bold.ttf",
+     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
 };
 
 // Last-resort fallbacks after res/fonts/fallback/, when the system has them.
@@ -68,7 +69,8 @@ std::string inFontsFolder(const std::string& file)
 bool isFontFile(const fs::path& p)
 {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
@@ -85,7 +87,8 @@ std::string resolve(const std::string& nameOrFile)
     }
     std::string p = Files::fullPath(nameOrFile);
     // Another system font name dropped into res/fonts/ as "<name>.ttf".
-    if (p.empty() && fs::path(nameOrFile).extension().empty()) p = inFontsFolder(nameOrFile + ".ttf");
+    if (p.empty() && fs::path(nameOrFile).extension().empty())
+        p = inFontsFolder(nameOrFile + ".ttf");
     return p;
 }
 
@@ -105,7 +108,8 @@ std::vector<std::string> fallbackFiles()
         std::sort(files.begin(), files.end());
     }
     for (const char* f : kSystemFallbacks)
-        if (isFile(f) && std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+        if (isFile(f) && std::find(files.begin(), files.end(), f) == files.end())
+            files.push_back(f);
     cachedDir = dir;
     cached = files;
     return files;
@@ -234,7 +238,11 @@ std::u32string decodeUtf8(const std::string& s)
     size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        int len = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 0;
         char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
         bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
@@ -292,7 +300,8 @@ ScriptInfo scriptOf(char32_t cp)
         return {"Arab", Dir::RTL};
     if (in(0x0590, 0x05FF) || in(0xFB1D, 0xFB4F)) return {"Hebr", Dir::RTL};
     if (in('A', 'Z') || in('a', 'z') || in(0xC0, 0x24F) || in(0x1E00, 0x1EFF))
-        return cp == 0xD7 || cp == 0xF7 ? ScriptInfo{nullptr, Dir::Neutral} : ScriptInfo{"Latn", Dir::LTR};
+        return cp == 0xD7 || cp == 0xF7 ? ScriptInfo{nullptr, Dir::Neutral}
+                                        : ScriptInfo{"Latn", Dir::LTR};
     if (in(0x0370, 0x03FF)) return {"Grek", Dir::LTR};
     if (in(0x0400, 0x052F)) return {"Cyrl", Dir::LTR};
     if (in(0x3040, 0x309F)) return {"Hira", Dir::LTR};
@@ -364,7 +373,8 @@ std::vector<Run> splitRuns(const std::u32string& line, const FaceChain& chain, D
         size_t face = common && cur && cur->dir == dirs[i] && chain.provides(cur->face, cp)
                           ? cur->face
                           : chain.faceFor(cp);
-        bool sameScript = common || !cur || !cur->script || std::strcmp(cur->script, si.script) == 0;
+        bool sameScript =
+            common || !cur || !cur->script || std::strcmp(cur->script, si.script) == 0;
         if (!cur || cur->face != face || cur->dir != dirs[i] || !sameScript) {
             runs.push_back({face, si.script, dirs[i], {}});
             cur = &runs.back();
@@ -425,8 +435,8 @@ RunImage renderRun(const Run& run, TTF_Font* face)
             auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(argb->pixels) +
                                                         static_cast<ptrdiff_t>(y) * argb->pitch);
             for (int x = 0; x < img.w; ++x)
-                img.alpha[static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)] =
-                    static_cast<uint8_t>(row[x] >> 24);
+                img.alpha[static_cast<size_t>(y) * static_cast<size_t>(img.w) +
+                          static_cast<size_t>(x)] = static_cast<uint8_t>(row[x] >> 24);
         }
         SDL_UnlockSurface(argb);
         if (argb != s) SDL_FreeSurface(argb);
@@ -513,7 +523,9 @@ Image renderText(const std::string& nameOrFile, int pixelSize, const std::string
     std::vector<uint8_t> cover(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     int top = 0;
     for (const LineImage& li : lines) {
-        int x0 = h == HAlign::Left ? 0 : h == HAlign::Center ? (width - li.width) / 2 : width - li.width;
+        int x0 = h == HAlign::Left     ? 0
+                 : h == HAlign::Center ? (width - li.width) / 2
+                                       : width - li.width;
         int baseline = top + li.ascent;
         for (const auto& [rx, ri] : li.runs) {
             int oy = baseline - ri.ascent;

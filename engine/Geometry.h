@@ -62,8 +62,8 @@ struct Affine {
     // this * o: first o, then this.
     constexpr Affine operator*(const Affine& o) const
     {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const
     {
@@ -75,4 +75,4 @@ struct Affine {
     static constexpr Affine identity() { return {}; }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -37,4 +37,4 @@ bool Image::savePng(const std::string& path) const
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

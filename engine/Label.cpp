@@ -69,8 +69,8 @@ Ref<Label> Label::createWithTTF(const std::string& text, const std::string& font
     return l;
 }
 
-Ref<Label> Label::createWithSystemFont(const std::string& text, const std::string& font,
-                                       float size, Size box, HAlign h, VAlign v)
+Ref<Label> Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                       Size box, HAlign h, VAlign v)
 {
     std::string path = Font::resolve(font);
     if (path.empty() || !Font::isUsable(path)) {
@@ -143,8 +143,8 @@ void Label::refresh()
         }
     }
     Size ts = m_impl->textSize;
-    setContentSize({m_box.width > 0 ? m_box.width : ts.width,
-                    m_box.height > 0 ? m_box.height : ts.height});
+    setContentSize(
+        {m_box.width > 0 ? m_box.width : ts.width, m_box.height > 0 ? m_box.height : ts.height});
 }
 
 void Label::draw(Renderer& r, const Affine& world)
@@ -158,10 +158,12 @@ void Label::draw(Renderer& r, const Affine& world)
     if (!im.texture || opacity() == 0) return;
 
     Size box = contentSize(), ts = im.textSize;
-    float x = m_h == HAlign::Left ? 0 : m_h == HAlign::Center ? (box.width - ts.width) / 2
-                                                               : box.width - ts.width;
-    float y = m_v == VAlign::Bottom ? 0 : m_v == VAlign::Center ? (box.height - ts.height) / 2
-                                                                 : box.height - ts.height;
+    float x = m_h == HAlign::Left     ? 0
+              : m_h == HAlign::Center ? (box.width - ts.width) / 2
+                                      : box.width - ts.width;
+    float y = m_v == VAlign::Bottom   ? 0
+              : m_v == VAlign::Center ? (box.height - ts.height) / 2
+                                      : box.height - ts.height;
     Color3B c = color();
     Color4B tint{c.r, c.g, c.b, opacity()};
     // uv v = 0 is the image's top row, which sits at the top of the quad.

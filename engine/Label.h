@@ -26,8 +26,8 @@ public:
     // An unknown name falls back to "Arial" (one log line); null only when
     // no font at all can be opened.
     static Ref<Label> createWithSystemFont(const std::string& text, const std::string& font,
-                                           float size, Size box = {},
-                                           HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+                                           float size, Size box = {}, HAlign h = HAlign::Left,
+                                           VAlign v = VAlign::Top);
 
     // Setters return early when nothing changes; the content size is up to
     // date when they return.

@@ -11,7 +11,7 @@ Size screenSize()
     Director* d = Director::getInstance();
     return d ? d->visibleSize() : Size{};
 }
-} // namespace
+}  // namespace
 
 Scene::Scene() { setContentSize(screenSize()); }
 
@@ -25,4 +25,4 @@ bool Layer::init()
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -45,4 +45,4 @@ private:
     KeyListener m_keys;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -13,4 +13,4 @@ void setLogSink(std::function<void(const std::string&)> sink);
 // Stops writing to stderr (quiet test runs); the sink still gets lines.
 void setLogQuiet(bool quiet);
 
-} // namespace engine
+}  // namespace engine

@@ -187,4 +187,4 @@ void Node::visit(Renderer& r, const Affine& parentWorld)
     for (; i < n; ++i) m_children[i]->visit(r, world);
 }
 
-} // namespace engine
+}  // namespace engine

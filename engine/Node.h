@@ -114,4 +114,4 @@ private:
     mutable Affine m_transform;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -39,12 +39,20 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : m_p(p) { if (m_p) m_p->retain(); }
+    Ref(T* p) : m_p(p)
+    {
+        if (m_p) m_p->retain();
+    }
     Ref(const Ref& o) : Ref(o.m_p) {}
     Ref(Ref&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
-    ~Ref() { if (m_p) m_p->release(); }
+    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get()))
+    {
+    }
+    ~Ref()
+    {
+        if (m_p) m_p->release();
+    }
 
     Ref& operator=(Ref o) noexcept
     {
@@ -53,8 +61,16 @@ public:
     }
 
     T* get() const { return m_p; }
-    T* operator->() const { assert(m_p); return m_p; }
-    T& operator*() const { assert(m_p); return *m_p; }
+    T* operator->() const
+    {
+        assert(m_p);
+        return m_p;
+    }
+    T& operator*() const
+    {
+        assert(m_p);
+        return *m_p;
+    }
     explicit operator bool() const { return m_p != nullptr; }
     void reset() { *this = Ref(); }
 
@@ -79,4 +95,4 @@ Ref<T> refCast(const Ref<U>& r)
     return Ref<T>(dynamic_cast<T*>(r.get()));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -31,4 +31,4 @@ public:
     virtual void popClip() = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -33,10 +33,14 @@ std::string escape(const std::string& v)
 {
     std::string out;
     for (char c : v) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -105,7 +109,8 @@ void Settings::reload()
         }
         m_values[key] = unescape(line.substr(eq + 1));
     }
-    if (skipped) log("Settings: skipped %zu unreadable line(s) in %s%s", skipped, m_dir.c_str(), kFileName);
+    if (skipped)
+        log("Settings: skipped %zu unreadable line(s) in %s%s", skipped, m_dir.c_str(), kFileName);
 }
 
 bool Settings::getBool(const std::string& key, bool def) const

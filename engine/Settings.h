@@ -35,4 +35,4 @@ private:
     bool m_dirty = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -78,4 +78,4 @@ void Sprite::draw(Renderer& r, const Affine& world)
     detail::drawNineSlice(r, world, *m_texture, box, insets, detail::nodeColor(*this));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -46,4 +46,4 @@ private:
     float m_insets[4] = {0, 0, 0, 0};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>  // IMG_Load
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@ namespace engine {
 namespace {
 
 SDL_Renderer* g_renderer = nullptr;
+bool g_software = false;    // the bound renderer is SDL's software one
 uint64_t g_generation = 1;  // bumped whenever the bound renderer changes
 
 // Resolved path -> texture. The cache holds one handle; purgeUnused() drops
@@ -37,7 +39,38 @@ SDL_Surface* toRgba32(SDL_Surface* s)
 
 constexpr int kMaxSide = 16384;  // keeps w * h * 4 far from overflowing
 
-} // namespace
+// SDL's software renderer maps texture coordinates 0..1 onto texels
+// 0..w-1 (the last texel shows only on the very edge), which drops a whole
+// row of a two-row image. Its copy gets one more column and row repeating
+// the edge, so 0..1 lands on texels 0..w as it should. Caller frees.
+SDL_Surface* paddedCopy(SDL_Surface* s)
+{
+    SDL_Surface* p =
+        SDL_CreateRGBSurfaceWithFormat(0, s->w + 1, s->h + 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!p) return nullptr;
+    for (int y = 0; y <= s->h; ++y) {
+        const auto* src = static_cast<const uint8_t*>(s->pixels) +
+                          static_cast<size_t>(std::min(y, s->h - 1)) * s->pitch;
+        auto* dst = static_cast<uint8_t*>(p->pixels) + static_cast<size_t>(y) * p->pitch;
+        std::memcpy(dst, src, static_cast<size_t>(s->w) * 4);
+        std::memcpy(dst + static_cast<size_t>(s->w) * 4, src + static_cast<size_t>(s->w - 1) * 4,
+                    4);
+    }
+    return p;
+}
+
+// The renderer copy of s for the bound renderer.
+SDL_Texture* makeCopy(SDL_Surface* s)
+{
+    if (!g_software) return SDL_CreateTextureFromSurface(g_renderer, s);
+    SDL_Surface* p = paddedCopy(s);
+    if (!p) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(g_renderer, p);
+    SDL_FreeSurface(p);
+    return t;
+}
+
+}  // namespace
 
 struct Texture::Impl {
     SDL_Surface* surface = nullptr;  // RGBA32, never null in a live texture
@@ -139,6 +172,9 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface)
 void bindRenderer(SDL_Renderer* renderer)
 {
     g_renderer = renderer;
+    SDL_RendererInfo info{};
+    g_software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE);
     ++g_generation;
 }
 
@@ -149,18 +185,10 @@ SDL_Texture* rendererTexture(const Texture& t)
     if (impl->generation == g_generation && impl->refused && !impl->copyStale) return nullptr;
     if (impl->copy && impl->generation == g_generation) {
         if (!impl->copyStale) return impl->copy;
-        int w = 0, h = 0;
-        SDL_QueryTexture(impl->copy, nullptr, nullptr, &w, &h);
-        if (w == impl->surface->w && h == impl->surface->h &&
-            SDL_UpdateTexture(impl->copy, nullptr, impl->surface->pixels,
-                              impl->surface->pitch) == 0) {
-            impl->copyStale = false;
-            return impl->copy;
-        }
-        SDL_DestroyTexture(impl->copy);
+        SDL_DestroyTexture(impl->copy);  // new pixels, maybe a new size
     }
     // A copy of an older generation was freed with its renderer.
-    impl->copy = SDL_CreateTextureFromSurface(g_renderer, impl->surface);
+    impl->copy = makeCopy(impl->surface);
     impl->generation = g_generation;
     impl->copyStale = false;
     impl->refused = !impl->copy;
@@ -173,6 +201,6 @@ SDL_Texture* rendererTexture(const Texture& t)
     return impl->copy;
 }
 
-} // namespace detail
+}  // namespace detail
 
-} // namespace engine
+}  // namespace engine

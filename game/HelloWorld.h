@@ -378,12 +378,28 @@ public:
     DrawNodeRef m_box_nodes[9]{};       // one per triangle row (z 11..19)
     DrawNodeRef m_frame_node{};         // shaft walls (z 5)
     int m_box_redraws{};                // times the box nodes were redrawn
+    // What the box nodes show, apart from their opacity.
+    struct BoxLook {
+        Color3B colors[10]{};
+        int pressed{};
+        float collapse{};               // 1 staircase, 0 one row (mode 2)
+        float unit{};
+        Vec2 origin{};
+        int line_width{};
+        bool operator==(const BoxLook&) const = default;
+    };
+    BoxLook m_box_look{};
+    bool m_bl_box_look_valid{};
+    void f_place_presses(float dt, float level);  // wheels and arms for the mode
+    void f_stop_scene_sounds();                   // the sounds of groups 0..24
     // Idle frames and transitions.
     uint8_t m_bl_buttons_at_rest{};     // 1: idle frames put the buttons back to rest
     int64_t m_idle_wave_start_ms{};     // start of this idle-wave period
     int m_idle_wave_slot_ms{};          // one button's swell (700)
     int m_idle_wave_delay_ms{};         // quiet time before the wave (3000)
     int m_bl_controls_shown{};          // 0 once a transition hid the controls
+    void f_idle_wave(int64_t now);                 // the buttons swell one after another
+    void f_transition_frame(float dt, int64_t now);  // one frame of a mode or kind change
     // ----- sound/ -----
     int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
     // The sound button: toggles m_sound_on, cuts everything when it goes

@@ -72,6 +72,7 @@ void showFirstReadyInterstitial()
 
 void HelloWorld::menuButtonCallback(engine::Button* sender, int event)
 {
+    if (event < kBegan || event > kCancelled) return;
     const int d = digitOf(*this, sender);
     const int held = d != 0 && sender->isHighlighted() ? d : 0;
     if (m_anim_step == 0) m_pressed_digit = 0;
@@ -97,13 +98,12 @@ void HelloWorld::menuButtonCallback(engine::Button* sender, int event)
             break;
         case kCancelled:
             break;
-        default:
-            return;
     }
 
-    for (const ButtonRef& mode : m_btn_mode)
-        if (is(sender, mode)) f_fix_Mode_buttons();
-    if (is(sender, m_btn_kind_digit) || is(sender, m_btn_kind_sum)) f_fix_Mode_buttons();
+    // Released or let go: a mode or kind button shows the choice in force.
+    bool mode_or_kind = is(sender, m_btn_kind_digit) || is(sender, m_btn_kind_sum);
+    for (const ButtonRef& mode : m_btn_mode) mode_or_kind = mode_or_kind || is(sender, mode);
+    if (mode_or_kind) f_fix_Mode_buttons();
 }
 
 void HelloWorld::f_choose_digit(int d)

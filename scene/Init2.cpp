@@ -110,11 +110,11 @@ bool HelloWorld::init2()
     m_step_duration_ms = 2000;
     m_speed_factor = 1.0f;
     m_ms_per_point = 10.0f;
-    // PENDING-FIELD m_idle_wave_slot_ms = 700;
-    // PENDING-FIELD m_idle_wave_delay_ms = 3000;
-    // PENDING-FIELD m_idle_wave_start_ms = now;
-    // PENDING-FIELD m_box_alpha = 255;
-    // PENDING-FIELD m_frame_alpha = 255;
+    m_idle_wave_slot_ms = 700;
+    m_idle_wave_delay_ms = 3000;
+    m_idle_wave_start_ms = now;
+    m_box_alpha = 255;
+    m_frame_alpha = 255;
     m_bl_font_each_game = 1;
     m_font_index = -1;
     std::fill(std::begin(m_sound_group_ids), std::end(m_sound_group_ids), 0);

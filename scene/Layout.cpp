@@ -10,27 +10,44 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace scene {
 
-// The ad label text for a two-letter language code.
 const char* adLabelText(const std::string& lang)
 {
     static const struct {
         const char* code;
         const char* text;
     } kTexts[] = {
-        {"zh", "查看广告"},          {"fr", "VOIR LA PUBLICITÉ"}, {"it", "GUARDA LA PUBBLICITÀ"},
-        {"de", "SIEHE  WERBUNG"},    {"es", "VER  PUBLICIDAD"},   {"nl", "ZIE  RECLAME"},
-        {"ru", "СМОТРЕТЬ  РЕКЛАМУ"}, {"ko", "광고보기"},          {"ja", "広告を見る"},
-        {"hu", "LÁSD  HIRDETÉSET"},  {"pt", "VER  PUBLICIDADE"},  {"ar", "رؤية  الإعلان"},
-        {"nb", "SE  REKLAME"},       {"pl", "ZOBACZ  REKLAMĘ"},   {"tr", "REKLAMI  GÖR"},
-        {"uk", "ВИДИМО  РЕКЛАМУ"},   {"ro", "VEZI  PUBLICITATE"}, {"bg", "ВИЖТЕ  РЕКЛАМА"},
+        // clang-format off
+        {"zh", "查看广告"},
+        {"fr", "VOIR LA PUBLICITÉ"},
+        {"it", "GUARDA LA PUBBLICITÀ"},
+        {"de", "SIEHE  WERBUNG"},
+        {"es", "VER  PUBLICIDAD"},
+        {"nl", "ZIE  RECLAME"},
+        {"ru", "СМОТРЕТЬ  РЕКЛАМУ"},
+        {"ko", "광고보기"},
+        {"ja", "広告を見る"},
+        {"hu", "LÁSD  HIRDETÉSET"},
+        {"pt", "VER  PUBLICIDADE"},
+        {"ar", "رؤية  الإعلان"},
+        {"nb", "SE  REKLAME"},
+        {"pl", "ZOBACZ  REKLAMĘ"},
+        {"tr", "REKLAMI  GÖR"},
+        {"uk", "ВИДИМО  РЕКЛАМУ"},
+        {"ro", "VEZI  PUBLICITATE"},
+        {"bg", "ВИЖТЕ  РЕКЛАМА"},
         {"be", "ГЛЯДЗЕ  РЭКЛАМА"},
+        // clang-format on
     };
     for (const auto& t : kTexts)
         if (lang == t.code) return t.text;
     return "VIEW ADS VIDEO, \nFOR GIFT BOXES TO FALL DOWN";
 }
+
+}  // namespace scene
+
+namespace {
 
 // min(limit_w / w, limit_h / h), skipping a side that is empty.
 float fitScale(float limit_w, float w, float limit_h, float h, float cap)
@@ -236,7 +253,7 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
     // 13. The three ad labels in the device language.
     if (!m_ad_button_node) return;
     const std::string lang = gp_director ? gp_director->deviceLanguage() : std::string("en");
-    const char* text = adLabelText(lang);
+    const char* text = scene::adLabelText(lang);
     for (int i = 0; i < 3; ++i) {
         if (m_ad_labels[i]) m_ad_labels[i]->removeFromParent();
         LabelRef lbl = engine::Label::createWithSystemFont(text, "Arial", 100);

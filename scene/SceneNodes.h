@@ -3,6 +3,8 @@
 
 #include "game/HelloWorld.h"
 
+#include <string>
+
 namespace scene {
 
 // A button with an empty disabled image, scaled, touchable, wired to
@@ -19,6 +21,10 @@ void moveOnto(engine::Node* node, const engine::Node* target);
 
 // The layout values for a visible size W x H, ad strip height R and unit u.
 void applyLayoutValues(HelloWorld& game, float W, float H, int R, float u);
+
+// The ad label text for a two-letter language code (English for any code
+// not in the table).
+const char* adLabelText(const std::string& lang);
 
 // Plug-in wiring of the scene construction.
 void createPhotoShare(HelloWorld& game);

@@ -25,4 +25,4 @@ void drawNineSlice(Renderer& r, const Affine& world, const Texture& tex, const R
 // Insets of a third of the image on every side.
 void defaultInsets(const Texture& tex, float insets[4]);
 
-} // namespace engine::detail
+}  // namespace engine::detail

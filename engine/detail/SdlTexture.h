@@ -30,4 +30,4 @@ void bindRenderer(SDL_Renderer* renderer);
 // demand; null without a bound renderer or when SDL refuses.
 SDL_Texture* rendererTexture(const Texture& t);
 
-} // namespace engine::detail
+}  // namespace engine::detail

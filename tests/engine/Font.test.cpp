@@ -1,7 +1,7 @@
 // Fonts: name resolution, glyph fallback over the ad texts, shaping and
 // right-to-left order, line alignment.
-#include "engine/Files.h"
 #include "engine/Font.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,25 @@ namespace {
 // The texts of the three ad labels, in every language the game knows.
 const char* const kAdTexts[] = {
     "VIEW ADS VIDEO, \nFOR GIFT BOXES TO FALL DOWN",
-    "查看广告", "VOIR LA PUBLICITÉ", "GUARDA LA PUBBLICITÀ", "SIEHE  WERBUNG",
-    "VER  PUBLICIDAD", "ZIE  RECLAME", "СМОТРЕТЬ  РЕКЛАМУ", "광고보기", "広告を見る",
-    "LÁSD  HIRDETÉSET", "VER  PUBLICIDADE", "رؤية  الإعلان", "SE  REKLAME",
-    "ZOBACZ  REKLAMĘ", "REKLAMI  GÖR", "ВИДИМО  РЕКЛАМУ", "VEZI  PUBLICITATE",
-    "ВИЖТЕ  РЕКЛАМА", "ГЛЯДЗЕ  РЭКЛАМА",
+    "查看广告",
+    "VOIR LA PUBLICITÉ",
+    "GUARDA LA PUBBLICITÀ",
+    "SIEHE  WERBUNG",
+    "VER  PUBLICIDAD",
+    "ZIE  RECLAME",
+    "СМОТРЕТЬ  РЕКЛАМУ",
+    "광고보기",
+    "広告を見る",
+    "LÁSD  HIRDETÉSET",
+    "VER  PUBLICIDADE",
+    "رؤية  الإعلان",
+    "SE  REKLAME",
+    "ZOBACZ  REKLAMĘ",
+    "REKLAMI  GÖR",
+    "ВИДИМО  РЕКЛАМУ",
+    "VEZI  PUBLICITATE",
+    "ВИЖТЕ  РЕКЛАМА",
+    "ГЛЯДЗЕ  РЭКЛАМА",
 };
 
 class FontTest : public ::testing::Test {
@@ -51,7 +65,10 @@ protected:
 
 int alphaAt(const Image& img, int x, int y)
 {
-    return img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4 + 3];
+    return img
+        .rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) *
+                  4 +
+              3];
 }
 
 // Total ink of each column of the image.
@@ -83,7 +100,8 @@ double mismatch(const std::vector<long>& whole, const std::vector<long>& part, i
 {
     double diff = 0, total = 0;
     for (size_t i = 0; i < part.size(); ++i) {
-        long w = offset + static_cast<long>(i) >= 0 && offset + i < whole.size() ? whole[offset + i] : 0;
+        long w =
+            offset + static_cast<long>(i) >= 0 && offset + i < whole.size() ? whole[offset + i] : 0;
         diff += std::abs(static_cast<double>(w - part[i]));
         total += static_cast<double>(part[i]);
     }

@@ -1,5 +1,7 @@
 // Labels: content size follows the text (and the box), rendering happens
 // only on change, and drawing places one tinted quad where the alignment says.
+#include "RenderFixture.h"
+
 #include "engine/Files.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -22,7 +24,10 @@ struct RecordingRenderer : Renderer {
         std::vector<Vertex> vertices;
     };
     std::vector<Call> calls;
-    void drawTriangles(const Texture* t, const std::vector<Vertex>& v) override { calls.push_back({t, v}); }
+    void drawTriangles(const Texture* t, const std::vector<Vertex>& v) override
+    {
+        calls.push_back({t, v});
+    }
     void pushClip(const Rect&) override {}
     void popClip() override {}
 };
@@ -183,6 +188,49 @@ TEST_F(LabelTest, FontsByFileByPathAndUnknownNames)
     m_log.clear();
     Ref<Label> fallback = Label::createWithSystemFont("5", "Comic Sans MS", 100);
     ASSERT_TRUE(fallback);
-    EXPECT_EQ(fallback->contentSize(), Label::createWithSystemFont("5", "Arial", 100)->contentSize());
+    EXPECT_EQ(fallback->contentSize(),
+              Label::createWithSystemFont("5", "Arial", 100)->contentSize());
     EXPECT_EQ(m_log.size(), 1u);
+}
+
+namespace {
+
+class LabelOnScreen : public enginetest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        Files::setResourceRoot(TALLYVOX_SOURCE_DIR);
+        Files::clearSearchPaths();
+        Files::addSearchPath("res");
+    }
+    void TearDown() override
+    {
+        Files::clearSearchPaths();
+        Files::setResourceRoot("");
+        RenderTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(LabelOnScreen, TextIsDrawnInTheNodeColourInsideItsBox)
+{
+    Ref<Label> l = Label::createWithSystemFont("HH", "Arial", 40);
+    ASSERT_TRUE(l);
+    l->setColor({255, 0, 0});
+    l->setPosition(100, 80);
+    scene->addChild(l);
+    Image img = frame();
+    Rect box = l->boundingBox();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            Color4B c = img.at(x, y);
+            bool red = c.r > 200 && c.g < 60 && c.b < 60;
+            Vec2 p{x + 0.5f, img.height - y - 0.5f};
+            (box.contains(p) ? inside : outside) += red;
+        }
+    EXPECT_GT(inside, 200);  // two solid capitals
+    EXPECT_EQ(outside, 0);
 }

@@ -12,17 +12,20 @@ using namespace enginetest;
 namespace {
 
 // A w x h sprite of one colour.
-Ref<Sprite> block(int w, int h, Color4B c) { return Sprite::createWithTexture(solidTexture(w, h, c)); }
+Ref<Sprite> block(int w, int h, Color4B c)
+{
+    return Sprite::createWithTexture(solidTexture(w, h, c));
+}
 
 ::testing::AssertionResult same(Vec2 want, Vec2 got)
 {
     if (std::abs(want.x - got.x) < 1e-3f && std::abs(want.y - got.y) < 1e-3f)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << "), got ("
-                                         << got.x << ", " << got.y << ")";
+    return ::testing::AssertionFailure()
+           << "want (" << want.x << ", " << want.y << "), got (" << got.x << ", " << got.y << ")";
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------- transforms ----
 
@@ -45,7 +48,8 @@ TEST(NodeTransform, PositionIsWhereTheAnchorSits)
         n->setContentSize({40, 20});
         n->setAnchorPoint(c.anchor);
         n->setPosition(c.position);
-        EXPECT_TRUE(same(c.bottomLeft, n->convertToWorldSpace({0, 0}))) << c.anchor.x << "," << c.anchor.y;
+        EXPECT_TRUE(same(c.bottomLeft, n->convertToWorldSpace({0, 0})))
+            << c.anchor.x << "," << c.anchor.y;
         EXPECT_TRUE(same(c.position, n->worldPosition())) << c.anchor.x << "," << c.anchor.y;
         Rect bb = n->boundingBox();
         EXPECT_TRUE(same(c.bottomLeft, bb.origin));

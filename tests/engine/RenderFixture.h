@@ -51,9 +51,20 @@ inline bool near(Color4B a, Color4B b, int tol = 8)
 
 inline std::string str(Color4B c)
 {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
-           "," + std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
 }
+
+// A layer tests can make (the engine's constructor is protected).
+class TestLayer : public engine::Layer {
+public:
+    static engine::Ref<TestLayer> create()
+    {
+        engine::Ref<TestLayer> l(new TestLayer());
+        l->init();
+        return l;
+    }
+};
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -87,19 +98,41 @@ protected:
     {
         return img.at(static_cast<int>(x), static_cast<int>(img.height - 1 - static_cast<int>(y)));
     }
-    // A fresh folder for files a test writes.
+    // A fresh folder for the files of the running test, with a trailing '/'.
     static std::string tempDir()
     {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto dir = std::filesystem::temp_directory_path() /
-                   (std::string("tallyvox-engine-") + info->test_suite_name() + "-" + info->name());
+        std::string name =
+            std::string("tallyvox-engine-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        auto dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir.string() + "/";
     }
+    // Writes a w x h PNG of one colour and returns its full path.
+    static std::string pngFile(const std::string& dir, const std::string& name, int w, int h,
+                               Color4B c)
+    {
+        engine::Image img;
+        img.width = w;
+        img.height = h;
+        for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
+        std::string path = dir + name;
+        EXPECT_TRUE(img.savePng(path));
+        return path;
+    }
+    // Touches in scene points (origin bottom-left); the director takes
+    // window points from the top-left.
+    engine::Vec2 window(float x, float y) const { return {x, kH - y}; }
+    void down(float x, float y, int id = 0) { director->injectTouchDown(id, window(x, y)); }
+    void move(float x, float y, int id = 0) { director->injectTouchMove(id, window(x, y)); }
+    void up(float x, float y, int id = 0) { director->injectTouchUp(id, window(x, y)); }
+    void step() { director->stepFrame(1.0f / 60); }
 
     engine::Director* director = nullptr;
     engine::Ref<engine::Scene> scene;
 };
 
-} // namespace enginetest
+}  // namespace enginetest

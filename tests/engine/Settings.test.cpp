@@ -1,8 +1,8 @@
 // The settings store: round trips, damaged files, unwritable folders and
 // atomic writes.
+#include "engine/Settings.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,8 @@ TEST_F(SettingsTest, DamagedFilesKeepEveryKeyThatCanBeRead)
     } cases[] = {
         {"good", "asts=3\nsound=false\n", false, 3},
         {"windows line ends", "asts=3\r\nsound=false\r\n", false, 3},
-        {"garbage lines", "\x01\x02\xff\xfe\n===\nno equals sign\nasts=5\n=7\n#c\nsound=0\n", false, 5},
+        {"garbage lines", "\x01\x02\xff\xfe\n===\nno equals sign\nasts=5\n=7\n#c\nsound=0\n", false,
+         5},
         {"bad values", "sound=maybe\nasts=12abc\n", true, 0},
         {"out of range", "asts=99999999999\nsound=1\n", true, 0},
         {"truncated in a value", "sound=false\nasts=4\nname=ab", false, 4},

@@ -1,6 +1,7 @@
 // GameFixture.cpp - starting, driving and tearing down the headless game.
 #include "tests/support/GameFixture.h"
 
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
@@ -42,15 +43,49 @@ void GameFixture::TearDown()
 bool GameFixture::startGame()
 {
     engine::Clock::setFake(config.clockStartMs);
+    engine::Audio::clearLog();
     m_runner = app::ScenarioRunner(config.stepMs);
     app::StartOptions o;
     o.headless = true;
     o.width = config.width;
     o.height = config.height;
     o.language = config.language;
-    o.resourceRoot = sourceDir();
+    o.resourceRoot = config.resourceRoot.empty() ? sourceDir() : config.resourceRoot;
     app::start(o);
     return gp_this != nullptr && engine::Director::getInstance() != nullptr;
+}
+
+namespace {
+
+// Mirrors src into dst by links, leaving out the paths in `omitted` (relative to src).
+void mirrorWithout(const fs::path& src, const fs::path& dst, const fs::path& rel,
+                   const std::vector<std::string>& omitted)
+{
+    fs::create_directories(dst);
+    for (const auto& entry : fs::directory_iterator(src)) {
+        const fs::path name = entry.path().filename();
+        const std::string r = (rel / name).generic_string();
+        bool skip = false, descend = false;
+        for (const auto& o : omitted) {
+            if (o == r) skip = true;
+            if (o.rfind(r + "/", 0) == 0) descend = true;
+        }
+        if (skip) continue;
+        if (descend)
+            mirrorWithout(entry.path(), dst / name, rel / name, omitted);
+        else
+            fs::create_symlink(entry.path(), dst / name);
+    }
+}
+
+}  // namespace
+
+std::string GameFixture::resourceRootWithout(const std::vector<std::string>& omitted)
+{
+    const fs::path root = fs::path(m_dataDir) / "resource-root";
+    fs::remove_all(root);
+    mirrorWithout(fs::path(sourceDir()) / "res", root / "res", {}, omitted);
+    return root.string();
 }
 
 bool GameFixture::restart()

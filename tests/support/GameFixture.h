@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -38,6 +39,7 @@ protected:
         int64_t clockStartMs = 1704067200000LL;  // 2024-01-01 00:00 UTC
         int stepMs = 16;
         bool start = true;  // false: SetUp only prepares; call startGame()
+        std::string resourceRoot;  // the folder holding res/; empty: the source tree
     };
     Config config;
 
@@ -99,6 +101,9 @@ protected:
     const std::string& dataDir() const { return m_dataDir; }
     // The source tree (resource root).
     static std::string sourceDir();
+    // A resource root inside the data folder whose res/ mirrors the real one
+    // (by symbolic links) without the given entries ("ttf", "b/30.png").
+    std::string resourceRootWithout(const std::vector<std::string>& omitted);
 
 private:
     app::ScenarioRunner m_runner{16};
