@@ -25,8 +25,7 @@ FrameworkState& framework()
 
 namespace PluginFramework {
 
-void init(const std::string& token, const std::string& appKey, const std::string& store,
-          bool debug)
+void init(const std::string& token, const std::string& appKey, const std::string& store, bool debug)
 {
     FrameworkState& f = framework();
     if (f.started) return;

@@ -42,12 +42,12 @@ void reset();
 class AdPlugin {
 public:
     virtual ~AdPlugin() = default;
-    virtual void init() {}                                     // once, after the design size is set
+    virtual void init() {}  // once, after the design size is set
     virtual void setListener(IMListener_AdMob* l) { m_listener = l; }  // not owned
-    virtual void cache(const std::string& /*unit*/) {}        // starts loading; nothing returned
+    virtual void cache(const std::string& /*unit*/) {}  // starts loading; nothing returned
     virtual bool isAvailable(const std::string& /*unit*/) { return false; }
-    virtual void show(const std::string& /*unit*/) {}          // full-screen ad, if available
-    virtual void hide(const std::string& /*unit*/) {}          // removes the banner "home"
+    virtual void show(const std::string& /*unit*/) {}  // full-screen ad, if available
+    virtual void hide(const std::string& /*unit*/) {}  // removes the banner "home"
     IMListener_AdMob* listener() const { return m_listener; }
 
     // The installed plug-in (the stand-in until one is installed).
@@ -73,7 +73,7 @@ public:
     virtual void init() {}
     virtual void setListener(Cmake_fb_photo* l) { m_listener = l; }  // not owned
     virtual bool isLoggedIn() { return false; }
-    virtual void login() {}                         // the outcome comes through onLogin
+    virtual void login() {}                            // the outcome comes through onLogin
     virtual void dialog(const ShareInfo& /*info*/) {}  // outcome: onShared* callbacks
     Cmake_fb_photo* listener() const { return m_listener; }
 

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int kStartupBoxes = 57;
-constexpr int64_t kBusyFillMs = 15000;   // the busy indicator fills over this time
-constexpr int64_t kBusyHoverMs = 1500;   // then it hovers, moving its deadline this far
+constexpr int64_t kBusyFillMs = 15000;  // the busy indicator fills over this time
+constexpr int64_t kBusyHoverMs = 1500;  // then it hovers, moving its deadline this far
 constexpr float kBusyMaxRatio = 0.98f;
 
 engine::Size visibleSize()
@@ -112,8 +112,7 @@ void HelloWorld::f_animation(float dt)
                 if (m_gift_box_sprites[m_boxes_to_load]) --m_boxes_to_load;
                 m_progress_ratio =
                     m_boxes_to_load >= 1
-                        ? (1.0f - static_cast<float>(m_boxes_to_load) / kStartupBoxes) * 0.5f +
-                              0.5f
+                        ? (1.0f - static_cast<float>(m_boxes_to_load) / kStartupBoxes) * 0.5f + 0.5f
                         : 0.0f;
                 f_refresh_progress_bar();
             } else if (m_bl_boxes_loaded == 0) {

@@ -163,7 +163,8 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
     if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
         engine::Vec2 p;
         if (n == 3) {
-            if (!toPoint(w[1], w[2], p)) return error(cmd + ": bad point '" + w[1] + " " + w[2] + "'");
+            if (!toPoint(w[1], w[2], p))
+                return error(cmd + ": bad point '" + w[1] + " " + w[2] + "'");
         } else if (n == 2 && cmd != "move") {
             bool known = false;
             engine::Node* node = gp_this ? namedNode(*gp_this, w[1], &known) : nullptr;
@@ -225,10 +226,14 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         if (cmd == "set") {
             if (!d->isHeadless()) return error("set works in headless runs only");
             switch (setState(*gp_this, w[1], value)) {
-            case SetResult::Ok: return done();
-            case SetResult::UnknownField: return error("set: unknown field '" + w[1] + "'");
-            case SetResult::BadValue: return error("set: bad value '" + value + "' for " + w[1]);
-            case SetResult::ReadOnly: return error("set: '" + w[1] + "' is read-only");
+                case SetResult::Ok:
+                    return done();
+                case SetResult::UnknownField:
+                    return error("set: unknown field '" + w[1] + "'");
+                case SetResult::BadValue:
+                    return error("set: bad value '" + value + "' for " + w[1]);
+                case SetResult::ReadOnly:
+                    return error("set: '" + w[1] + "' is read-only");
             }
         }
         const StateValue v = stateValue(*gp_this, w[1]);

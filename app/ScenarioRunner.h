@@ -28,8 +28,8 @@
 namespace app {
 
 struct RunResult {
-    int exitCode = 0;     // 0, 1 or 2 as above
-    int line = 0;         // the script line that stopped the run; 0 when none did
+    int exitCode = 0;  // 0, 1 or 2 as above
+    int line = 0;      // the script line that stopped the run; 0 when none did
     bool gameEnded = false;
     std::string message;  // empty when all went well
 };

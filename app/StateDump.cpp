@@ -56,7 +56,7 @@ std::string unquote(const std::string& s)
 
 // ===== the table =============================================================
 struct Entry {
-    std::string name;   // "m_balls[3][1].start.x"
+    std::string name;  // "m_balls[3][1].start.x"
     bool global = false;
     bool isFloat = false;
     std::function<json()> get;
@@ -96,12 +96,15 @@ public:
             field(name + ".exists", v.exists);
             field(name + ".size", v.size);
         } else if constexpr (std::is_same_v<T, const char*>) {
-            add(name, false, [&v] { return json(v ? v : ""); }, nullptr);
+            add(
+                name, false, [&v] { return json(v ? v : ""); }, nullptr);
         } else if constexpr (std::is_same_v<T, bool>) {
-            add(name, false, [&v] { return json(v); },
+            add(
+                name, false, [&v] { return json(v); },
                 [&v](const std::string& s) { return parseBool(s, v); });
         } else if constexpr (std::is_floating_point_v<T>) {
-            add(name, true, [&v] { return json(v); },
+            add(
+                name, true, [&v] { return json(v); },
                 [&v](const std::string& s) {
                     double d;
                     if (!parseDouble(s, d)) return false;
@@ -109,7 +112,8 @@ public:
                     return true;
                 });
         } else if constexpr (std::is_integral_v<T>) {
-            add(name, false, [&v] { return json(static_cast<long long>(v)); },
+            add(
+                name, false, [&v] { return json(static_cast<long long>(v)); },
                 [&v](const std::string& s) {
                     long long n;
                     if (!parseInt(s, n)) return false;
@@ -128,7 +132,8 @@ public:
     void field(const std::string& name, T (&v)[N])
     {
         if constexpr (std::is_same_v<T, char>) {
-            add(name, false, [&v] { return json(std::string(v, strnlen(v, N))); },
+            add(
+                name, false, [&v] { return json(std::string(v, strnlen(v, N))); },
                 [&v](const std::string& s) {
                     std::string t = unquote(s);
                     if (t.size() >= N) return false;
@@ -482,7 +487,7 @@ StateValue stateValue(HelloWorld& h, const std::string& name)
     const json node = describeNode(n->node);
     if (node.contains(prop)) return {true, node[prop].is_number_float(), node[prop]};
     // Properties of a node that does not exist (or a label's text on a sprite) read as null.
-    static const char* const kProps[] = {"visible", "x",       "y",       "scale",
+    static const char* const kProps[] = {"visible", "x",        "y",       "scale",
                                          "scale_y", "rotation", "opacity", "text"};
     for (const char* p : kProps)
         if (prop == p) return {true, false, nullptr};

@@ -119,7 +119,8 @@ int runHeadless(const Options& o)
         code = r.exitCode;
     }
     if (code == 0) {
-        const int frames = o.frames >= 0 ? o.frames : (o.script.empty() ? kDefaultHeadlessFrames : 0);
+        const int frames =
+            o.frames >= 0 ? o.frames : (o.script.empty() ? kDefaultHeadlessFrames : 0);
         runner.frames(frames);
         if (!o.screenshot.empty() && !runner.gameEnded() && !runner.shot(o.screenshot)) {
             std::fprintf(stderr, "tallyvox: cannot write %s\n", o.screenshot.c_str());
@@ -141,7 +142,8 @@ int main(int argc, char** argv)
     if (std::string why = parse(argc, argv, o); !why.empty()) return usage(why);
 
     o.start.resourceRoot = app::findResourceRoot(argc > 0 ? argv[0] : "");
-    if (o.start.resourceRoot.empty()) engine::log("tallyvox: no res/ folder found; running without resources");
+    if (o.start.resourceRoot.empty())
+        engine::log("tallyvox: no res/ folder found; running without resources");
     if (!o.dataDir.empty()) engine::Files::setWritablePath(o.dataDir);
     if (o.start.headless) engine::Clock::setFake(o.clockStart);
 

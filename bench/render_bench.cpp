@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,12 +56,15 @@ Director* makeDirector()
     return Director::create(cfg);
 }
 
-void report(benchmark::State& state, const char* name)
+// Runs the timed frames and keeps the mean frame time in milliseconds.
+void runFrames(benchmark::State& state, Director* d, const char* name)
 {
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    results()[name] = state.counters["ms_per_frame"];
+    d->setDrawEveryFrame(true);  // headless frames are otherwise drawn only when captured
+    d->stepFrame(1.0f / 60);     // the first frame makes the renderer copies
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) d->stepFrame(1.0f / 60);
+    std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0) results()[name] = spent.count() / state.iterations();
 }
 
 void BM_EmptyFrame(benchmark::State& state)
@@ -71,8 +75,7 @@ void BM_EmptyFrame(benchmark::State& state)
         return;
     }
     d->runWithScene(Scene::create());
-    for (auto _ : state) d->stepFrame(1.0f / 60);
-    report(state, "empty");
+    runFrames(state, d, "empty");
     Director::destroy();
 }
 
@@ -116,9 +119,7 @@ void BM_GameFrame(benchmark::State& state)
         return;
     }
     d->runWithScene(scene);
-    d->stepFrame(1.0f / 60);  // first frame makes the renderer copies
-    for (auto _ : state) d->stepFrame(1.0f / 60);
-    report(state, "game");
+    runFrames(state, d, "game");
     scene.reset();
     Director::destroy();
 }

@@ -170,6 +170,10 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
         flip = static_cast<SDL_RendererFlip>(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
     }
     if (std::fabs(angle) < 1e-3) angle = 0;
+    // Any other turn than a quarter: SDL turns a copy through a temporary
+    // surface, slower than its triangles.
+    double quarters = angle / 90;
+    if (std::fabs(quarters - std::round(quarters)) > 1e-5) return false;
     Vec2 mid = (screen(a) + screen(e)) * 0.5f;
     SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());

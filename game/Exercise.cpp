@@ -65,16 +65,16 @@ void HelloWorld::f_new_game(bool keep_numbers, bool make_sum)
 
         const int prev_a = m_a;
         const int prev_s = m_right_answer;
-        int kind = kind_on_entry;
+        int kind = 0;
         for (int attempt = -kMaxDraws;;) {
-            kind = m_exercise_kind;
-            if (kind != 0) {
+            if (m_exercise_kind != 0) {
                 m_right_answer = std::rand() % (m_max_sum - 1) + 2;
                 m_a = std::rand() % m_right_answer;
-                if (m_a < 2) m_a = 1;
+                if (m_a < 2) m_a = 1;  // so a = 1 comes up twice as often
             } else {
                 m_right_answer = std::rand() % m_max_sum + 1;
             }
+            // The kind read after the draw decides, here and for b below.
             kind = m_exercise_kind;
             const bool repeat =
                 kind != 0 ? m_a == prev_a && m_right_answer == prev_s : m_right_answer == prev_s;

@@ -9,17 +9,21 @@
 // ===== sequences and answer screens ==========================================
 
 // Without the acted-out sequences an answer is judged at once: a right one
-// (or a revealed tip) brings a new exercise, a wrong one keeps this exercise.
+// (or a revealed tip) brings a new exercise, a wrong one asks the same
+// exercise again. No step is left running, so the game never gets stuck.
 void HelloWorld::f_sequence_frame(float)
 {
-    if (m_anim_step == -1) {
-        const bool next = m_tip_shown != 0 || m_chosen_answer == m_right_answer;
-        m_tip_shown = 0;
-        m_anim_step = 0;
-        if (next) f_new_game(false, true);
-    }
-    // No step of a sequence is driven here yet; never leave the game stuck in one.
+    if (m_anim_step == 0) return;
+    const bool next = m_tip_shown != 0 || (m_anim_step == -1 && m_chosen_answer == m_right_answer);
+    m_tip_shown = 0;
     m_anim_step = 0;
+    m_pressed_digit = 0;  // the finger is up: no grey preview left behind
+    if (next) {
+        f_new_game(false, true);
+    } else {
+        m_chosen_answer = 0;
+        f_refresh_screen_after_animation();
+    }
 }
 
 void HelloWorld::f_hide_all_answers_animation() {}

@@ -3,7 +3,7 @@
 // Every button widget calls menuButtonCallback. A digit button chooses an
 // answer (and feeds the hidden debug code in modes 3 and 4); every other
 // button is looked up in the dispatch below: mode, kind, tip, speed, sound,
-// screens, ads, share, exit, statistics reset and group toggles. Input never
+// screens, ads, share, exit and the statistics reset. Input never
 // moves anything itself: it writes fields and starts timeline steps, and
 // the frame loop turns them into motion.
 #include "game/HelloWorld.h"

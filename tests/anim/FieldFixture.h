@@ -36,9 +36,9 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        // Built on the second frame; the frames after it are regular ones.
-        ASSERT_TRUE(runUntil([] { return gp_this && gp_this->m_stage == 3; }, 10));
-        ASSERT_TRUE(frames(2));
+        // Past the loading screen, whose indicator covers the field.
+        ASSERT_TRUE(runStartUp());
+        ASSERT_TRUE(frame());
     }
 
     int64_t now() const { return engine::Clock::nowMs(); }

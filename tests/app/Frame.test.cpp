@@ -140,8 +140,7 @@ struct ProgressCase {
     int partial;    // opacity of the next one
 };
 
-class ProgressIndicator : public GameFixture, public ::testing::WithParamInterface<ProgressCase> {
-};
+class ProgressIndicator : public GameFixture, public ::testing::WithParamInterface<ProgressCase> {};
 
 TEST_P(ProgressIndicator, SegmentsDisappearOneByOne)
 {
@@ -154,18 +153,18 @@ TEST_P(ProgressIndicator, SegmentsDisappearOneByOne)
         const SpriteRef& s = game().m_progress_segments[9 - i];
         ASSERT_TRUE(s);
         const int want = i < c.uncovered ? 0 : i == c.uncovered ? c.partial : 180;
-        EXPECT_EQ(s->opacity(), want) << "segment " << i << " at ratio " << c.ratio;
+        EXPECT_EQ(int{s->opacity()}, want) << "segment " << i << " at ratio " << c.ratio;
         EXPECT_NEAR(s->position().x, 270, 1e-3);
         EXPECT_NEAR(s->position().y, 480, 1e-3);
     }
-    EXPECT_EQ(game().m_progress_center->opacity(), 180);
+    EXPECT_EQ(int{game().m_progress_center->opacity()}, 180);
     EXPECT_TRUE(shown("m_progress_node"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, ProgressIndicator,
                          ::testing::Values(ProgressCase{0.0f, 0, 180}, ProgressCase{0.25f, 2, 90},
-                                           ProgressCase{0.5f, 5, 180},
-                                           ProgressCase{0.98f, 9, 36},
+                                           ProgressCase{0.5f, 5, 180}, ProgressCase{0.375f, 3, 45},
+                                           ProgressCase{0.9375f, 9, 112},
                                            ProgressCase{-3.0f, 0, 180}));
 
 TEST_F(StartUp, ProgressIndicatorAboveNinetyNineHundredthsHides)
@@ -177,10 +176,16 @@ TEST_F(StartUp, ProgressIndicatorAboveNinetyNineHundredthsHides)
 }
 
 // ===== the busy indicator ====================================================
-// Coarse frames: the indicator runs on the clock, not on the frame count.
+// Coarse frames in a small window: the indicator runs on the clock, not on
+// the frame count, and fills a big part of the screen.
 class BusyIndicator : public GameFixture {
 protected:
-    BusyIndicator() { config.stepMs = 50; }
+    BusyIndicator()
+    {
+        config.stepMs = 50;
+        config.width = 270;
+        config.height = 480;
+    }
 };
 
 TEST_F(BusyIndicator, ThatIsNeverEndedHoversBetweenNinetyAndNinetyEightHundredths)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,8 +52,9 @@ inline bool near(Color4B a, Color4B b, int tol = 8)
 
 inline std::string str(Color4B c)
 {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return buf;
 }
 
 // A layer tests can make (the engine's constructor is protected).

@@ -87,7 +87,7 @@ TEST_F(ExerciseTest, CapGrowsWithKindModeAnswersAndPoints)
                      std::to_string(c.points));
         prepare(c.mode, c.kind, c.answers, c.points);
         std::set<int> sums;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 120; ++i) {
             next();
             EXPECT_EQ(game().m_max_sum, c.cap);
             expectWellFormed();

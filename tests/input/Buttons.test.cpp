@@ -18,13 +18,6 @@ bool contains(const std::vector<std::string>& v, const std::string& s)
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-int countContaining(const std::vector<std::string>& files, const std::string& part)
-{
-    return static_cast<int>(std::count_if(files.begin(), files.end(), [&](const std::string& f) {
-        return f.find(part) != std::string::npos;
-    }));
-}
-
 }  // namespace
 
 // One game; each row sets what it needs, presses one button and checks the
@@ -116,7 +109,7 @@ TEST_F(InputTest, DispatchTableOfReleasedButtons)
              // A new exercise at once, announced as the kind in force.
              EXPECT_EQ(g.m_exercise_kind, 0);
              EXPECT_EQ(g.m_bl_kind_changed, 0);
-             EXPECT_EQ(countContaining(played(), KIND_DIGIT_SOUND), 1);
+             EXPECT_EQ(countContaining(played(), "new_game_selected_digit"), 1);
          }},
         {"sum kind from digits starts the change", [&] { return g.m_btn_kind_sum; }, [] {},
          [&] {

@@ -7,9 +7,18 @@
 #include "engine/Clock.h"
 #include "tests/support/GameFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+// How many of the strings hold part.
+inline int countContaining(const std::vector<std::string>& lines, const std::string& part)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
 
 // An ad plug-in that records what the game asks and reports the units in
 // `ready` available.

@@ -7,17 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int countContaining(const std::vector<std::string>& lines, const std::string& part)
-{
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(part) != std::string::npos;
-    }));
-}
-
-}  // namespace
-
 class TouchTest : public InputTest {
 protected:
     void SetUp() override

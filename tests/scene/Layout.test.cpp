@@ -279,8 +279,8 @@ TEST_F(Layout, WindowSizeReportsThatChangeNothing)
         SCOPED_TRACE(c.what);
         const float unit = g.m_unit;
         const LabelRef equals = g.m_lbl_equals;
-        g.onWindowSizeChanged(c.w < 0 ? static_cast<int>(before.width) : c.w,
-                              c.h < 0 ? static_cast<int>(before.height) : c.h);
+        g.onWindowSizeChanged(c.w == -1 ? static_cast<int>(before.width) : c.w,
+                              c.h == -1 ? static_cast<int>(before.height) : c.h);
         EXPECT_EQ(director().frameSize(), before);
         EXPECT_EQ(g.m_ad_h, 0);
         EXPECT_EQ(g.m_unit, unit);

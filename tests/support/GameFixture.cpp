@@ -194,7 +194,10 @@ engine::Node* GameFixture::node(const std::string& name)
 
 bool GameFixture::shown(const std::string& name) { return app::isShownOnScreen(node(name)); }
 
-nlohmann::json GameFixture::state() { return gp_this ? app::stateDump(*gp_this) : nlohmann::json(); }
+nlohmann::json GameFixture::state()
+{
+    return gp_this ? app::stateDump(*gp_this) : nlohmann::json();
+}
 
 app::StateValue GameFixture::value(const std::string& field)
 {

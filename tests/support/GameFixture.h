@@ -38,7 +38,7 @@ protected:
         std::string language = "en";
         int64_t clockStartMs = 1704067200000LL;  // 2024-01-01 00:00 UTC
         int stepMs = 16;
-        bool start = true;  // false: SetUp only prepares; call startGame()
+        bool start = true;         // false: SetUp only prepares; call startGame()
         std::string resourceRoot;  // the folder holding res/; empty: the source tree
     };
     Config config;
