@@ -282,8 +282,7 @@ void HelloWorld::f_redraw_balls()
     const int mode = m_shown_mode;
     const bool mode2_step4 = mode == 2 && m_anim_step == 4;
     const bool right = m_chosen_answer == m_right_answer;
-    const bool pulse =
-        (mode == 0 && m_anim_step == 6) || (mode == 1 && m_anim_step == 12);
+    const bool pulse = (mode == 0 && m_anim_step == 6) || (mode == 1 && m_anim_step == 12);
 
     for (int r : {0, 1, 3}) {
         for (int k = 1; k <= 11; ++k) {
@@ -428,11 +427,16 @@ void HelloWorld::f_redraw_boxes_Triangle(float dt, bool redraw_background, bool 
         const Vec2 top = at(0, 11);
         if (DrawNodeRef f = keptDrawNode(this, m_frame_node, 5, lw)) {
             const engine::Color4F wall = rgba(231, 255, 193), edge = rgba(205, 205, 205);
-            f->drawSolidPoly({at(e, z), at(e, 10 + w), top, {0, top.y}, {0, 0}, {at(2, 0).x, 0},
-                              at(2, low)},
-                             wall);
-            f->drawSolidPoly({at(9 * w + 2, 10), at(2, 10), {at(2, 0).x, 0}, {vis.width, 0},
-                              {vis.width, top.y}, at(13, 11), at(11, 11)},
+            f->drawSolidPoly(
+                {at(e, z), at(e, 10 + w), top, {0, top.y}, {0, 0}, {at(2, 0).x, 0}, at(2, low)},
+                wall);
+            f->drawSolidPoly({at(9 * w + 2, 10),
+                              at(2, 10),
+                              {at(2, 0).x, 0},
+                              {vis.width, 0},
+                              {vis.width, top.y},
+                              at(13, 11),
+                              at(11, 11)},
                              wall);
             f->drawPoly({{vis.width, top.y}, at(13, 11), at(11, 11), at(9 * w + 2, 10)}, false,
                         edge);
@@ -482,7 +486,7 @@ void HelloWorld::f_redraw_boxes_Triangle(float dt, bool redraw_background, bool 
     }
 
     if (place_digits) {
-        const float t = mode_settled ? (isGrid(m_mode) ? 1.0f : 0.0f)
+        const float t = mode_settled           ? (isGrid(m_mode) ? 1.0f : 0.0f)
                         : isGrid(m_mode)       ? ratio
                         : isGrid(m_shown_mode) ? 1 - ratio
                                                : 0.0f;
@@ -522,8 +526,8 @@ void HelloWorld::f_place_presses(float dt, float L)
     const bool runs = stepRuns(*this);
     const bool ball_loop = m_shown_mode == 0 && m_anim_step == 3 && runs;
     const bool push = ball_loop && m_anim_substep == 4;
-    const bool back = ball_loop && m_anim_substep == 3 && m_ball_cursor < m_right_answer &&
-                      m_tip_shown == 0;
+    const bool back =
+        ball_loop && m_anim_substep == 3 && m_ball_cursor < m_right_answer && m_tip_shown == 0;
     if (m_shown_mode == 0 && m_level_from != m_level) m_press_wheel_angle[0] += rate;
     if (push) m_press_wheel_angle[1] += rate;
     if (back) m_press_wheel_angle[1] -= rate;

@@ -61,7 +61,8 @@ void HelloWorld::f_idle_frame(float dt)
             f_idle_wave(now);
         }
         if (m_bl_buttons_at_rest == 1) {
-            for (int d = 1; d <= 9; ++d) setScaled(m_btn_digit[d].get(), (grid ? 3 : 1) * m_ball_scale);
+            for (int d = 1; d <= 9; ++d)
+                setScaled(m_btn_digit[d].get(), (grid ? 3 : 1) * m_ball_scale);
             setScaled(m_btn_tip.get(), m_ui_scale);
             for (ButtonRef& b : m_btn_mode) setScaled(b.get(), m_ui_scale);
         }

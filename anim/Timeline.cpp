@@ -20,10 +20,9 @@ constexpr int kSceneSoundGroups = 25;  // groups 0..24: the sounds of the machin
 // Ratio and inverse ratio of a step at time now; duration 0 is complete.
 void ratiosAt(HelloWorld& g, int64_t now)
 {
-    const float raw = g.m_step_duration_ms == 0
-                          ? 1.0f
-                          : static_cast<float>(now - g.m_step_start_ms) /
-                                static_cast<float>(g.m_step_duration_ms);
+    const float raw = g.m_step_duration_ms == 0 ? 1.0f
+                                                : static_cast<float>(now - g.m_step_start_ms) /
+                                                      static_cast<float>(g.m_step_duration_ms);
     g.m_step_ratio = std::clamp(raw, 0.0f, 1.0f);
     g.m_step_ratio_inv = std::clamp(1 - raw, 0.0f, 1.0f);
 }
@@ -34,8 +33,8 @@ void HelloWorld::f_new_anim_time(int duration_ms, int allow_speed)
 {
     m_step_duration_ms = duration_ms;
     // Transitions between screens, modes and kinds keep their own pace.
-    if (m_stats_state == 0 && m_options_state == 0 && m_mode == m_shown_mode &&
-        allow_speed != 0 && m_exercise_kind == m_shown_exercise_kind)
+    if (m_stats_state == 0 && m_options_state == 0 && m_mode == m_shown_mode && allow_speed != 0 &&
+        m_exercise_kind == m_shown_exercise_kind)
         m_step_duration_ms = static_cast<int64_t>(m_speed_factor * duration_ms);
     m_step_start_ms = engine::Clock::nowMs();
     m_step_end_ms = m_step_start_ms + m_step_duration_ms;

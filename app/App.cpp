@@ -117,6 +117,7 @@ void enterForeground()
 
 void shutdown()
 {
+    engine::Audio::stopAll();
     engine::Director::destroy();
     engine::Audio::end();
     plugin::AdPlugin::instance().setListener(nullptr);

@@ -14,6 +14,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <string>

@@ -15,7 +15,8 @@ namespace Files {
 // The folder names are relative to (default: the working directory).
 void setResourceRoot(const std::string& dir);
 const std::string& resourceRoot();
-// Appends a search path (relative to the root unless absolute).
+// Appends a search path (relative to the root unless absolute); adding
+// one that is already there changes nothing.
 void addSearchPath(const std::string& path);
 void clearSearchPaths();
 // Full path of an existing file; empty when not found (no log line: callers

@@ -72,6 +72,22 @@ struct Affine {
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
+    // The axis-aligned bounds of rectangle r after this transform.
+    constexpr Rect applyToRect(const Rect& r) const
+    {
+        const Vec2 o = r.origin;
+        const float w = r.size.width, h = r.size.height;
+        const Vec2 c[4] = {apply(o), apply({o.x + w, o.y}), apply({o.x, o.y + h}),
+                           apply({o.x + w, o.y + h})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vec2& p : c) {
+            x0 = p.x < x0 ? p.x : x0;
+            x1 = p.x > x1 ? p.x : x1;
+            y0 = p.y < y0 ? p.y : y0;
+            y1 = p.y > y1 ? p.y : y1;
+        }
+        return {{x0, y0}, {x1 - x0, y1 - y0}};
+    }
     static constexpr Affine identity() { return {}; }
 };
 

@@ -5,6 +5,8 @@
 // and children() is always in drawing order.
 #include "engine/Node.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -32,7 +34,13 @@ void Node::insertSorted(const Ref<Node>& child)
 
 void Node::addChild(const Ref<Node>& child, int z)
 {
-    if (!child || child.get() == this) return;
+    if (!child) return;
+    // A node inside its own subtree would make the tree a loop.
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n == child.get()) {
+            log("Node: refused to add a node to its own subtree");
+            return;
+        }
     Ref<Node> keep = child;  // removeFromParent may drop the last other handle
     keep->removeFromParent();
     keep->m_z = z;
@@ -147,18 +155,7 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const
 
 Rect Node::boundingBox() const
 {
-    Affine t = nodeToParentTransform();
-    Vec2 c[4] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}),
-                 t.apply({0, m_contentSize.height}),
-                 t.apply({m_contentSize.width, m_contentSize.height})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {{x0, y0}, {x1 - x0, y1 - y0}};
+    return nodeToParentTransform().applyToRect({{0, 0}, m_contentSize});
 }
 
 Vec2 Node::worldPosition() const

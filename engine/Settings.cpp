@@ -12,6 +12,7 @@
 #include <fcntl.h>   // open
 #include <unistd.h>  // write, fsync, close
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -95,10 +96,15 @@ void Settings::reload()
     m_dirty = false;
     std::ifstream in(m_dir + kFileName, std::ios::binary);
     if (!in) return;  // no file yet: every key has its default
-    std::string line;
-    size_t total = 0, skipped = 0;
-    while (std::getline(in, line) && total < kMaxFileBytes) {
-        total += line.size() + 1;
+    std::string data(kMaxFileBytes, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    size_t skipped = 0;
+    for (size_t start = 0; start < data.size();) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');

@@ -247,6 +247,9 @@ bool HelloWorld::init2()
 
     f_fix_sound_icon();
     f_fix_AdStarStat_icon();
+    // The options button stands at 7000: its star must be drawn above it, not
+    // hidden under it at the icon row's 190.
+    if (m_options_icon && m_btn_options) m_options_icon->setLocalZOrder(7000);
 
     m_progress_node = engine::Node::create();
     addChild(m_progress_node, 9500);

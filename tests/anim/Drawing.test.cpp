@@ -26,9 +26,9 @@ TEST(HslToRgb, IntegerChannelsThroughWholePercents)
         unsigned h, s, l;
         Rgb want;
     } rows[] = {
-        {0, 100, 50, {255, 0, 0}},   {120, 100, 50, {0, 255, 0}}, {240, 100, 50, {0, 0, 255}},
-        {0, 60, 60, {214, 91, 91}},  {40, 60, 60, {214, 173, 91}}, {200, 60, 60, {91, 170, 214}},
-        {359, 60, 60, {214, 91, 91}}, {0, 0, 60, {153, 153, 153}}, {77, 0, 100, {255, 255, 255}},
+        {0, 100, 50, {255, 0, 0}},    {120, 100, 50, {0, 255, 0}},  {240, 100, 50, {0, 0, 255}},
+        {0, 60, 60, {214, 91, 91}},   {40, 60, 60, {214, 173, 91}}, {200, 60, 60, {91, 170, 214}},
+        {359, 60, 60, {214, 91, 91}}, {0, 0, 60, {153, 153, 153}},  {77, 0, 100, {255, 255, 255}},
         {300, 100, 0, {0, 0, 0}},
     };
     for (const auto& row : rows) {
@@ -58,10 +58,9 @@ TEST_F(FieldTest, DigitColoursFollowTheirOrderOnTheHueCircle)
     g.m_b = 7;
     g.f_change_blocks_colors(false, 0, 0);
 
-    const engine::Color3B want[10] = {{0, 0, 0},      {214, 91, 91},  {170, 91, 214},
-                                      {91, 170, 214}, {91, 214, 91},  {214, 173, 91},
-                                      {214, 91, 170}, {91, 91, 214},  {91, 214, 173},
-                                      {170, 214, 91}};
+    const engine::Color3B want[10] = {
+        {0, 0, 0},      {214, 91, 91},  {170, 91, 214}, {91, 170, 214}, {91, 214, 91},
+        {214, 173, 91}, {214, 91, 170}, {91, 91, 214},  {91, 214, 173}, {170, 214, 91}};
     for (int d = 0; d <= 9; ++d) EXPECT_EQ(g.m_digit_colors[d], want[d]) << "digit " << d;
     EXPECT_EQ(g.m_lbl_a->color(), want[2]);
     EXPECT_EQ(g.m_lbl_b->color(), want[7]);
@@ -123,9 +122,16 @@ TEST_F(FieldTest, BallLayoutOfFourPlusFive)
     };
     const float first[5][2] = {{}, {1.5f, 2.5f}, {2.5f, 2.5f}, {0.5f, 2.5f}, {1.5f, 1.5f}};
     const float second[6][2] = {{}, {7.5f, 2.5f}, {6.5f, 2.5f}, {5.5f, 2.5f}, {7, 1.5f}, {6, 1.5f}};
-    const float sum[10][2] = {{},          {10.5f, 2.5f}, {11.5f, 2.5f}, {12.5f, 2.5f},
-                              {10.5f, 1.5f}, {11.5f, 1.5f}, {12.5f, 1.5f}, {10.5f, 0.5f},
-                              {11.5f, 0.5f}, {12.5f, 0.5f}};
+    const float sum[10][2] = {{},
+                              {10.5f, 2.5f},
+                              {11.5f, 2.5f},
+                              {12.5f, 2.5f},
+                              {10.5f, 1.5f},
+                              {11.5f, 1.5f},
+                              {12.5f, 1.5f},
+                              {10.5f, 0.5f},
+                              {11.5f, 0.5f},
+                              {12.5f, 0.5f}};
     for (int k = 1; k <= 11; ++k) {
         EXPECT_EQ(g.m_balls[0][k].exists, k <= 4) << k;
         EXPECT_EQ(g.m_balls[1][k].exists, k <= 5) << k;
@@ -173,8 +179,10 @@ TEST_F(FieldTest, BallRowsShowForModeAndKind)
         int mode, kind;
         int first_outline, second_outline, dark, light;
     } rows[] = {
-        {0, 0, 0, 255, 0, 255}, {2, 1, 255, 255, 255, 255},
-        {3, 0, 0, 0, 0, 255},   {4, 1, 0, 0, 0, 0},
+        {0, 0, 0, 255, 0, 255},
+        {2, 1, 255, 255, 255, 255},
+        {3, 0, 0, 0, 0, 255},
+        {4, 1, 0, 0, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << row.mode << " kind " << row.kind);
@@ -306,8 +314,10 @@ TEST_F(FieldTest, PressesStandForTheirMode)
         bool first, second;
         float wheel_x, wheel_y, arm_rotation;
     } rows[] = {
-        {1, true, false, 12.5f, 9.9f, -90}, {2, false, false, 0, 0, 0},
-        {3, false, false, 0, 0, 0},         {0, true, true, 2.1f, 0.5f, 0},
+        {1, true, false, 12.5f, 9.9f, -90},
+        {2, false, false, 0, 0, 0},
+        {3, false, false, 0, 0, 0},
+        {0, true, true, 2.1f, 0.5f, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << row.mode);

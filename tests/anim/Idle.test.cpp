@@ -12,7 +12,8 @@ bool nodeShows(const engine::Image& img, const engine::Node* n, engine::Color3B 
     const engine::Vec2 c = app::screenCentre(n);
     const engine::Rect box = n->boundingBox();
     const float s = n->parent() ? n->parent()->nodeToWorldTransform().a : 1.0f;
-    const int hw = static_cast<int>(box.size.width * s / 2), hh = static_cast<int>(box.size.height * s / 2);
+    const int hw = static_cast<int>(box.size.width * s / 2),
+              hh = static_cast<int>(box.size.height * s / 2);
     for (int y = static_cast<int>(c.y) - hh; y <= c.y + hh; ++y)
         for (int x = static_cast<int>(c.x) - hw; x <= c.x + hw; ++x)
             if (near(img.at(x, y), want, tol)) return true;
@@ -254,4 +255,26 @@ TEST_F(IdleTest, KindChangeEndsWithANewSumExercise)
     EXPECT_TRUE(g.m_mode_icons[0]->isVisible());
     for (int d = 1; d <= 9; ++d) EXPECT_TRUE(shown("m_lbl_digits[" + std::to_string(d) + "]"));
     EXPECT_EQ(g.m_box_alpha, 255);
+}
+
+// 9 turned into 1 + 9 has the answer 10 until the kind change ends: the sum
+// row holds ten balls, a digit released meanwhile indexes nothing past 9, and
+// the change ends with an exercise the digits can answer.
+TEST_F(IdleTest, SumOfTenDuringAKindChange)
+{
+    HelloWorld& g = game();
+    g.m_a = 0;
+    g.m_b = g.m_right_answer = 9;
+    press(g.m_btn_kind_sum);
+    ASSERT_EQ(g.m_right_answer, 10);
+    waitMs(500);
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(g.m_balls[2][k].exists, k <= 10) << k;
+    // The buttons are hidden now; a finger put down just before lifts here.
+    press(g.m_btn_digit[9]);
+    frames(2);
+    ASSERT_TRUE(settle());
+    frames(3);
+    EXPECT_GE(g.m_right_answer, 2);
+    EXPECT_LE(g.m_right_answer, 9);
+    EXPECT_EQ(g.m_right_answer, g.m_a + g.m_b);
 }

@@ -26,6 +26,7 @@ int layerChildren() { return gp_this ? static_cast<int>(gp_this->children().size
 struct WindowSize {
     int width, height;
 };
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 
 class LoadingScreen : public GameFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
@@ -116,12 +117,13 @@ TEST_F(StartUp, ProgressIndicatorFillsDuringPreloadAndHidesWithOneBoxLeft)
     EXPECT_FALSE(shown("m_progress_node"));
 }
 
-class MissingGiftBox : public GameFixture {
+// Starts by hand, once the test has picked the resources to leave out.
+class MissingResources : public GameFixture {
 protected:
-    MissingGiftBox() { config.start = false; }
+    MissingResources() { config.start = false; }
 };
 
-TEST_F(MissingGiftBox, IsRetriedEveryFrameAndTheOptionsButtonNeverAppears)
+TEST_F(MissingResources, AMissingGiftBoxIsRetriedEveryFrameAndTheOptionsButtonNeverAppears)
 {
     config.resourceRoot = resourceRootWithout({"b/30.png"});
     ASSERT_TRUE(startGame());
@@ -139,6 +141,7 @@ struct ProgressCase {
     int uncovered;  // segments (by frame order) already gone, opacity 0
     int partial;    // opacity of the next one
 };
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << "ratio " << c.ratio; }
 
 class ProgressIndicator : public GameFixture, public ::testing::WithParamInterface<ProgressCase> {};
 
@@ -250,12 +253,7 @@ TEST_F(StartUp, ExitWaitsWhileTheFrameFunctionIsBusy)
     EXPECT_FALSE(frame());
 }
 
-class FailedSceneBuild : public GameFixture {
-protected:
-    FailedSceneBuild() { config.start = false; }
-};
-
-TEST_F(FailedSceneBuild, EndsTheAppAfterExactlyTwoMoreFramesWithAudioStopped)
+TEST_F(MissingResources, AFailedSceneBuildEndsTheAppAfterExactlyTwoMoreFramesWithAudioStopped)
 {
     // Without the equation fonts the scene cannot be built.
     config.resourceRoot = resourceRootWithout({"ttf"});

@@ -8,6 +8,7 @@ struct AnswerCase {
     bool tip;    // the tip button instead of a digit
     bool newExercise;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class AnswerAtOnce : public GameFixture, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -31,7 +32,9 @@ TEST_P(AnswerAtOnce, RightOrTipBringsANewExerciseWrongKeepsIt)
     EXPECT_EQ(game().m_chosen_answer, 0);
     EXPECT_EQ(game().m_tip_shown, 0);
     EXPECT_EQ(game().m_bl_kind_changed, c.newExercise ? 0 : 1);
-    if (!c.newExercise) EXPECT_EQ(game().m_right_answer, right);
+    if (!c.newExercise) {
+        EXPECT_EQ(game().m_right_answer, right);
+    }
     // Still answerable.
     tap("m_btn_digit[" + std::to_string(game().m_right_answer) + "]");
     ASSERT_TRUE(frames(2));

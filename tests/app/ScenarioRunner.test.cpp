@@ -19,6 +19,7 @@ struct ScriptCase {
     int line;             // the line that stopped the run; 0: none
     const char* message;  // a part of the message; "" for none
 };
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class Script : public GameFixture, public ::testing::WithParamInterface<ScriptCase> {};
 
@@ -169,6 +170,7 @@ struct CommandCase {
     const char* script;  // written to %D/s.txt when not empty
     int exitCode;
 };
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLine : public GameFixture, public ::testing::WithParamInterface<CommandCase> {
 protected:
@@ -216,4 +218,14 @@ TEST_F(GameFixture, CommandLineWritesScreenshotAndStateOfTheLastFrame)
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j["fields"]["m_stage"], 3);  // one frame, then the screenshot's frame
     ASSERT_TRUE(fs::exists(png));
+}
+
+TEST_F(GameFixture, ScriptResizeReachesTheGamesLayout)
+{
+    ASSERT_EQ(runScript("wait 3000\n").exitCode, 0);
+    const float unit = game().m_unit;
+    const app::RunResult r = runScript("resize 1080 1920\nframes 2\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(director().visibleSize().width, 1080);
+    EXPECT_NEAR(game().m_unit, 2 * unit, 0.01f * unit);
 }

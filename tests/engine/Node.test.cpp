@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include "engine/DrawNode.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -266,8 +267,14 @@ TEST(NodeTree, AddingAChildMovesItFromItsOldParent)
     ASSERT_EQ(b->children().size(), 1u);
     EXPECT_EQ(c->parent(), b.get());
     EXPECT_EQ(c->localZOrder(), 4);
+    setLogQuiet(true);
     c->addChild(c);  // a node is never its own child
     EXPECT_TRUE(c->children().empty());
+    c->addChild(a);
+    a->addChild(b);  // b holds c, which holds a: a loop, refused
+    setLogQuiet(false);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(a->parent(), c.get());
 }
 
 TEST(NodeTree, ARemovedSubtreeThatNobodyHoldsIsFreed)

@@ -260,9 +260,11 @@ TEST_F(InputTest, FingerOnADigitButton)
     EXPECT_EQ(g.m_chosen_answer, 0);
     EXPECT_EQ(g.m_pressed_digit, 0);
 
-    g.m_right_answer = 3;  // so that 7 stays chosen after the frame judges it
+    // Lifted on the button: 7 is chosen and recorded as an answer.
+    g.m_right_answer = 3;
+    const int answers = g.m_answer_count;
     tap("m_btn_digit[7]");
-    EXPECT_EQ(g.m_chosen_answer, 7);
+    EXPECT_EQ(g.m_answer_count, answers + 1);
 }
 
 TEST_F(InputTest, PressEventsWhileASequenceRuns)

@@ -152,19 +152,32 @@ TEST_F(TouchTest, SecondFingerClearsTheTouchRules)
     EXPECT_EQ(g.m_touch_bonus_count, taps);
 }
 
+// While the machine acts, a touch began or ended hurries the sequence
+// (the frame that follows finishes the running step).
 TEST_F(TouchTest, TouchDuringASequenceHurriesIt)
 {
     HelloWorld& g = game();
-    const engine::Vec2 spot = fieldSpot();
+    engine::Touch t;
+    t.location = t.startLocation = t.previousLocation = {100, 300};
+    for (const bool atBegin : {true, false}) {
+        SCOPED_TRACE(atBegin ? "began" : "ended");
+        g.m_hurry = 0;
+        g.m_anim_step = 3;
+        if (atBegin) {
+            g.onTouchesBegan({t});
+            EXPECT_EQ(g.m_touch_began, 1);
+        } else {
+            g.onTouchesEnded({t});
+            EXPECT_EQ(g.m_touch_began, 0);
+        }
+        EXPECT_EQ(g.m_hurry, 1);
+    }
+    // Idle, a touch hurries nothing.
     g.m_hurry = 0;
-    g.m_anim_step = 3;
-    touchDown(spot.x, spot.y);
-    EXPECT_EQ(g.m_touch_began, 0);
-    frame();
-    EXPECT_EQ(g.m_hurry, 1);
-    touchUp(spot.x, spot.y);
-    frame();
-    EXPECT_EQ(g.m_touch_began, 0);
+    g.m_anim_step = 0;
+    g.onTouchesBegan({t});
+    g.onTouchesEnded({t});
+    EXPECT_EQ(g.m_hurry, 0);
 }
 
 TEST_F(TouchTest, EqualsSignTogglesWithTheArrow)

@@ -97,6 +97,7 @@ const NodeCase kNodes[] = {
     {"m_hand_move_icon", "layer", 7000, kUi, kAny, 0},
     {"m_promo_banner", "layer", 10010, kPromo, 0},
     {"m_speaker_icon", "layer", 190, kUi},
+    {"m_options_icon", "layer", 7000, kUi},  // above its button, not under it
     {"m_progress_node", "layer", 9500, kOne, 1},
     {"m_progress_center", "m_progress_node", 20, kFitted},
     {"m_progress_segments[3]", "m_progress_node", 20, kFitted},

@@ -7,11 +7,13 @@
 // tests are independent. Touches and keys are injected and take effect in
 // the next frame.
 //
-//   TEST_F(GameFixture, OptionsButtonAppearsAfterStartUp) {
-//       runStartUp();
+//   TEST_F(GameFixture, BackKeyOffersTheExitButton) {
+//       ASSERT_TRUE(runStartUp());
 //       EXPECT_TRUE(shown("m_btn_options"));
-//       tap("m_btn_tip");
-//       EXPECT_EQ(game().m_chosen_answer, 1);
+//       keyBack();
+//       frame();
+//       EXPECT_TRUE(shown("m_btn_exit"));
+//       EXPECT_EQ(runScript("tap m_btn_exit\nframes 2\n").gameEnded, true);
 //   }
 #pragma once
 
