@@ -367,13 +367,11 @@ void HelloWorld::f_redraw_Pad()
 
 namespace {
 
-// The node, made once and kept; emptied for a redraw.
+// The node, made once and kept in its parent; emptied for a redraw.
 DrawNodeRef keptDrawNode(engine::Node* parent, DrawNodeRef& node, int z, float line_width)
 {
-    if (!node) {
-        node = engine::DrawNode::create(line_width);
-        if (node && parent) parent->addChild(node, z);
-    }
+    if (!node) node = engine::DrawNode::create(line_width);
+    if (node && parent && !node->parent()) parent->addChild(node, z);
     if (node) {
         node->clear();
         node->setLineWidth(line_width);

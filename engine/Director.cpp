@@ -104,6 +104,7 @@ struct Director::Impl {
     LayerBatch batch;
     bool background = false;
     bool inFrame = false;
+    bool destroyAfterFrame = false;  // destroy() was called inside the frame
     int64_t lastMs = -1;
     std::vector<Capture> captures;
 
@@ -207,6 +208,11 @@ void Director::destroy()
     Director* d = g_director;
     if (!d) return;
     d->m_ended = true;
+    if (d->m_impl->inFrame) {
+        // Called from a callback inside stepFrame(): finish the frame first.
+        d->m_impl->destroyAfterFrame = true;
+        return;
+    }
     Ref<Scene> scene = std::move(d->m_scene);
     if (scene) scene->removeAllChildren();
     scene.reset();
@@ -751,6 +757,10 @@ bool Director::stepFrame(float dt)
     }
 
     m.inFrame = false;
+    if (m.destroyAfterFrame) {
+        destroy();  // frees this director: touch nothing after it
+        return false;
+    }
     if (m_ended) {
         end();  // now outside the frame: tear the scene down
         return false;

@@ -42,6 +42,8 @@ public:
     // The director, or null before create() / after destroy().
     static Director* getInstance();
     // Closes the window and frees everything (tests call it between cases).
+    // Called inside a frame, it ends the director and frees it when that
+    // frame returns.
     static void destroy();
 
     // --- view ----------------------------------------------------------------

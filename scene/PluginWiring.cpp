@@ -29,4 +29,4 @@ void createAdListener(HelloWorld&)
 
 void hideBanner() { plugin::AdPlugin::instance().hide("home"); }
 
-} // namespace scene
+}  // namespace scene

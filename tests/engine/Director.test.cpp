@@ -106,6 +106,19 @@ TEST_F(DirectorTest, EndInsideAFrameTearsTheSceneDownAfterIt)
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(DirectorTest, DestroyInsideAFrameWaitsForItsEnd)
+{
+    layer->scheduleUpdate([&](float) {
+        Director::destroy();
+        EXPECT_EQ(Director::getInstance(), director);  // still running this frame
+    });
+    EXPECT_FALSE(director->stepFrame(0));
+    EXPECT_EQ(Director::getInstance(), nullptr);
+    EXPECT_EQ(layer->parent(), nullptr);
+    director = nullptr;
+    Director::destroy();  // and again: nothing left to do
+}
+
 TEST_F(DirectorTest, BackKeyReachesEveryLayersKeyListener)
 {
     Ref<TestLayer> other = TestLayer::create();
