@@ -112,7 +112,8 @@ public:
     void injectResize(int wPixels, int hPixels);
 
     // --- capture ------------------------------------------------------------
-    // The last drawn frame as RGBA pixels (row 0 the top; window pixels).
+    // The scene drawn as it stands now, as RGBA pixels (row 0 the top;
+    // window pixels); nothing is presented.
     Image captureFrame() const;
     // Saves the next drawn frame as PNG and then calls done(success, full
     // path) on the main thread, after that frame. A relative path is taken

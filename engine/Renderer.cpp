@@ -46,7 +46,7 @@ bool isRectPair(const Vertex* v)
            close(s0.uv + s1.uv, l0.uv + l1.uv, 1e-5f);
 }
 
-} // namespace
+}  // namespace
 
 // -------------------------------------------------------- SdlRenderer ----
 
@@ -156,7 +156,7 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
     if (!a || !b || !d || !e || u1 <= u0 || v1 <= v0) return false;
     Vec2 pa = screen(a), e1 = screen(b) - pa, e2 = screen(d) - pa;
     float w = e1.length(), h = e2.length();
-    if (w <= 0 || h <= 0) return true;  // nothing to see
+    if (w <= 0 || h <= 0) return true;                                       // nothing to see
     if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * w * h) return false;  // skewed
     // y grows down on screen: an unmirrored image has e1 x e2 > 0.
     SDL_RendererFlip flip = SDL_FLIP_NONE;
@@ -170,26 +170,46 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
         flip = static_cast<SDL_RendererFlip>(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
     }
     if (std::fabs(angle) < 1e-3) angle = 0;
-    // Any other turn than a quarter: SDL turns a copy through a temporary
-    // surface, slower than its triangles.
+    // Other turns than quarters: SDL's smooth turn of a copy is slower than
+    // its triangles, its unsmoothed one several times faster (and triangles
+    // are not smoothed either).
     double quarters = angle / 90;
-    if (std::fabs(quarters - std::round(quarters)) > 1e-5) return false;
+    const bool nearest = std::fabs(quarters - std::round(quarters)) > 1e-5;
+    if (nearest) {
+        tex = rendererTexture(*texture, true);
+        if (!tex) return false;
+    }
     Vec2 mid = (screen(a) + screen(e)) * 0.5f;
     SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const float tw = static_cast<float>(texture->width()),
+                th = static_cast<float>(texture->height());
     int sx0 = static_cast<int>(std::lround(u0 * tw)), sx1 = static_cast<int>(std::lround(u1 * tw));
     int sy0 = static_cast<int>(std::lround(v0 * th)), sy1 = static_cast<int>(std::lround(v1 * th));
     if (sx1 <= sx0 || sy1 <= sy0) return true;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(tex, col.a);
+    // Tint and opacity: SDL multiplies pixel by pixel, slowly. Unless the
+    // image is drawn much smaller than it is, multiply it once instead.
+    const bool modulated = !(col == Color4B{255, 255, 255, 255});
+    bool pretinted = false;
+    if (modulated && (hasTint(*texture, col, nearest) || 8 * w * h >= tw * th)) {
+        if (SDL_Texture* tinted = tintedTexture(*texture, col, nearest)) {
+            tex = tinted;
+            pretinted = true;
+        }
+    }
+    if (modulated && !pretinted) {
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+    }
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(m_r, tex, &src, &dst);
     else
         SDL_RenderCopyExF(m_r, tex, &src, &dst, angle, nullptr, flip);
-    // Triangles of the same texture carry their colour in the vertices.
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    if (modulated && !pretinted) {
+        // Triangles of the same texture carry their colour in the vertices.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
     return true;
 }
 

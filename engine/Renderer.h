@@ -2,8 +2,10 @@
 //
 // Implemented over SDL_Renderer (SDL_RenderGeometry for every shape, so any
 // affine transform, tint and opacity work the same with the software
-// renderer). Coordinates given here are world points (origin bottom-left);
-// the renderer flips to window pixels.
+// renderer; with that renderer, triangle pairs that form rectangles go out
+// as copies and fills, which it draws far faster: see detail/SdlRenderer.h).
+// Coordinates given here are world points (origin bottom-left); the
+// renderer flips to window pixels.
 #pragma once
 
 #include "engine/Geometry.h"

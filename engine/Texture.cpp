@@ -73,16 +73,25 @@ SDL_Texture* makeCopy(SDL_Surface* s)
 }  // namespace
 
 struct Texture::Impl {
+    // A renderer copy, valid while its generation is the current one.
+    struct Copy {
+        SDL_Texture* tex = nullptr;
+        uint64_t generation = 0;
+        bool stale = false;    // pixels replaced since it was made
+        bool refused = false;  // this generation's renderer refused it (logged once)
+    };
+
     SDL_Surface* surface = nullptr;  // RGBA32, never null in a live texture
     std::string path;
-    SDL_Texture* copy = nullptr;  // renderer copy, valid while generation matches
-    uint64_t generation = 0;
-    bool copyStale = false;  // pixels replaced since the copy was made
-    bool refused = false;    // the renderer of this generation refused it (logged once)
+    Copy copies[2];  // smooth (linear) and, made only when asked for, nearest
+    Copy tints[2];   // the same with the pixels multiplied by tintOf[i]
+    Color4B tintOf[2];
 
     ~Impl()
     {
-        if (copy && generation == g_generation) SDL_DestroyTexture(copy);
+        for (Copy* set : {copies, tints})
+            for (int i = 0; i < 2; ++i)
+                if (set[i].tex && set[i].generation == g_generation) SDL_DestroyTexture(set[i].tex);
         SDL_FreeSurface(surface);
     }
 
@@ -166,7 +175,7 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface)
     Texture::Impl* impl = t.impl();
     SDL_FreeSurface(impl->surface);
     impl->surface = s;
-    impl->copyStale = true;
+    for (int i = 0; i < 2; ++i) impl->copies[i].stale = impl->tints[i].stale = true;
 }
 
 void bindRenderer(SDL_Renderer* renderer)
@@ -178,27 +187,77 @@ void bindRenderer(SDL_Renderer* renderer)
     ++g_generation;
 }
 
-SDL_Texture* rendererTexture(const Texture& t)
+SDL_Texture* rendererTexture(const Texture& t, bool nearest)
 {
     if (!g_renderer) return nullptr;
     Texture::Impl* impl = t.impl();
-    if (impl->generation == g_generation && impl->refused && !impl->copyStale) return nullptr;
-    if (impl->copy && impl->generation == g_generation) {
-        if (!impl->copyStale) return impl->copy;
-        SDL_DestroyTexture(impl->copy);  // new pixels, maybe a new size
+    Texture::Impl::Copy& c = impl->copies[nearest ? 1 : 0];
+    if (c.generation == g_generation && c.refused && !c.stale) return nullptr;
+    if (c.tex && c.generation == g_generation) {
+        if (!c.stale) return c.tex;
+        SDL_DestroyTexture(c.tex);  // new pixels, maybe a new size
     }
     // A copy of an older generation was freed with its renderer.
-    impl->copy = makeCopy(impl->surface);
-    impl->generation = g_generation;
-    impl->copyStale = false;
-    impl->refused = !impl->copy;
-    if (!impl->copy) {
+    c.tex = makeCopy(impl->surface);
+    c.generation = g_generation;
+    c.stale = false;
+    c.refused = !c.tex;
+    if (!c.tex) {
         log("Texture: renderer refused %dx%d: %s", impl->surface->w, impl->surface->h,
             SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(impl->copy, SDL_BLENDMODE_BLEND);
-    return impl->copy;
+    SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+    if (nearest) SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeNearest);
+    return c.tex;
+}
+
+bool hasTint(const Texture& t, Color4B mod, bool nearest)
+{
+    const Texture::Impl* impl = t.impl();
+    const Texture::Impl::Copy& c = impl->tints[nearest ? 1 : 0];
+    return c.tex && c.generation == g_generation && !c.stale &&
+           impl->tintOf[nearest ? 1 : 0] == mod;
+}
+
+SDL_Texture* tintedTexture(const Texture& t, Color4B mod, bool nearest)
+{
+    if (!g_renderer) return nullptr;
+    Texture::Impl* impl = t.impl();
+    const int k = nearest ? 1 : 0;
+    Texture::Impl::Copy& c = impl->tints[k];
+    if (hasTint(t, mod, nearest)) return c.tex;
+    SDL_Surface* px = g_software ? paddedCopy(impl->surface) : SDL_DuplicateSurface(impl->surface);
+    if (!px) return nullptr;
+    // As SDL multiplies when it draws: c * m / 255, truncated.
+    for (int y = 0; y < px->h; ++y) {
+        auto* p = static_cast<uint8_t*>(px->pixels) + static_cast<size_t>(y) * px->pitch;
+        for (int x = 0; x < px->w; ++x, p += 4) {
+            p[0] = static_cast<uint8_t>(p[0] * mod.r / 255);
+            p[1] = static_cast<uint8_t>(p[1] * mod.g / 255);
+            p[2] = static_cast<uint8_t>(p[2] * mod.b / 255);
+            p[3] = static_cast<uint8_t>(p[3] * mod.a / 255);
+        }
+    }
+    int w = 0, h = 0;
+    bool current = c.tex && c.generation == g_generation;
+    if (current) SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h);
+    if (current && w == px->w && h == px->h &&
+        SDL_UpdateTexture(c.tex, nullptr, px->pixels, px->pitch) == 0) {
+        c.stale = false;
+    } else {
+        if (current) SDL_DestroyTexture(c.tex);
+        c.tex = SDL_CreateTextureFromSurface(g_renderer, px);
+        c.generation = g_generation;
+        c.stale = false;
+        if (c.tex) {
+            SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+            if (nearest) SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeNearest);
+        }
+    }
+    SDL_FreeSurface(px);
+    impl->tintOf[k] = mod;
+    return c.tex;
 }
 
 }  // namespace detail

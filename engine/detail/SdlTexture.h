@@ -8,6 +8,7 @@
 // so stale copies are never touched again, only remade on their next draw.
 #pragma once
 
+#include "engine/Geometry.h"
 #include "engine/Texture.h"
 
 #include <SDL.h>
@@ -27,7 +28,14 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface);
 // the renderer.
 void bindRenderer(SDL_Renderer* renderer);
 // The renderer copy of t for the bound renderer, made or refreshed on
-// demand; null without a bound renderer or when SDL refuses.
-SDL_Texture* rendererTexture(const Texture& t);
+// demand; null without a bound renderer or when SDL refuses. nearest asks
+// for a second copy that scales without smoothing (made only if used).
+SDL_Texture* rendererTexture(const Texture& t, bool nearest = false);
+// A renderer copy with its pixels already multiplied by mod, for the
+// software renderer, whose own multiplying copy is several times slower
+// than a plain one. One per filter, remade when mod changes; null on failure.
+SDL_Texture* tintedTexture(const Texture& t, Color4B mod, bool nearest);
+// True when t's tinted copy for this filter holds mod already.
+bool hasTint(const Texture& t, Color4B mod, bool nearest);
 
 }  // namespace engine::detail

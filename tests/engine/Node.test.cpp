@@ -107,18 +107,40 @@ TEST_F(RenderTest, SpriteCoversItsBoxAroundTheAnchor)
     EXPECT_TRUE(near(at(img, 100, 92), kBlack));
 }
 
-TEST_F(RenderTest, RotatedSpriteTurnsClockwise)
+struct TurnCase {
+    bool sideways;  // false: top half red, bottom blue; true: left half blue, right red
+    float degrees;
+    float scaleX;        // -1 mirrors the image first
+    Vec2 redAt, blueAt;  // offsets from the centre
+};
+
+TEST_F(RenderTest, TurnsAreClockwiseAndMirrorsComeFirst)
 {
-    // Top half red, bottom half blue; turned 90 degrees clockwise the red
-    // half must be on the right.
-    auto tex = patternTexture(40, 40, [](int, int y) { return y < 20 ? kRed : kBlue; });
-    Ref<Sprite> s = Sprite::createWithTexture(tex);
-    s->setPosition({100, 80});
-    s->setRotation(90);
-    scene->addChild(s);
-    Image img = frame();
-    EXPECT_TRUE(near(at(img, 110, 80), kRed)) << str(at(img, 110, 80));
-    EXPECT_TRUE(near(at(img, 90, 80), kBlue)) << str(at(img, 90, 80));
+    auto upright = patternTexture(40, 40, [](int, int y) { return y < 20 ? kRed : kBlue; });
+    auto sideways = patternTexture(40, 40, [](int x, int) { return x < 20 ? kBlue : kRed; });
+    const TurnCase cases[] = {
+        {false, 0, 1, {0, 10}, {0, -10}},   {false, 90, 1, {10, 0}, {-10, 0}},
+        {false, -90, 1, {-10, 0}, {10, 0}}, {false, 270, 1, {-10, 0}, {10, 0}},
+        {false, 180, 1, {0, -10}, {0, 10}}, {false, 45, 1, {8, 8}, {-8, -8}},
+        {false, -30, 1, {-5, 9}, {5, -9}},  {false, 45, -1, {8, 8}, {-8, -8}},
+        {false, 90, -1, {10, 0}, {-10, 0}}, {true, 0, -1, {-10, 0}, {10, 0}},
+        {true, 90, -1, {0, 10}, {0, -10}},  {true, 30, -1, {-9, 5}, {9, -5}},
+    };
+    for (const TurnCase& c : cases) {
+        scene->removeAllChildren();
+        Ref<Sprite> s = Sprite::createWithTexture(c.sideways ? sideways : upright);
+        s->setPosition({100, 80});
+        s->setScale(c.scaleX, 1);
+        s->setRotation(c.degrees);
+        scene->addChild(s);
+        Image img = frame();
+        Color4B red = at(img, 100 + c.redAt.x, 80 + c.redAt.y);
+        Color4B blue = at(img, 100 + c.blueAt.x, 80 + c.blueAt.y);
+        std::string what = std::to_string(c.degrees) + (c.scaleX < 0 ? " mirrored" : "") +
+                           (c.sideways ? " sideways" : "");
+        EXPECT_TRUE(near(red, kRed)) << what << ": " << str(red);
+        EXPECT_TRUE(near(blue, kBlue)) << what << ": " << str(blue);
+    }
 }
 
 TEST_F(RenderTest, ScaleActsAboutTheAnchor)
@@ -228,6 +250,36 @@ TEST_F(RenderTest, OpacityAndColourApplyToTheNodeOnly)
     EXPECT_TRUE(near(at(img, 100, 80), kWhite)) << str(at(img, 100, 80));  // child untouched
     EXPECT_TRUE(near(at(img, 70, 100), kBlack));  // the parent itself is invisible
     EXPECT_TRUE(near(at(img, 30, 30), {0, 0, 128, 255})) << str(at(img, 30, 30));
+}
+
+TEST_F(RenderTest, SpritesSharingAnImageKeepTheirOwnTints)
+{
+    Ref<Texture> tex = solidTexture(30, 30, kWhite);
+    struct {
+        Color3B tint;
+        uint8_t opacity;
+        float scale;
+        Color4B seen;
+    } const cases[] = {
+        {{255, 0, 0}, 255, 1, kRed},
+        {{0, 255, 0}, 255, 1, kGreen},
+        {{255, 255, 255}, 128, 1, {128, 128, 128, 255}},
+        {{0, 0, 255}, 255, 0.2f, kBlue},
+        {{255, 0, 0}, 255, 0.2f, kRed},
+        {{255, 255, 255}, 255, 1, kWhite},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Ref<Sprite> s = Sprite::createWithTexture(tex);
+        s->setColor(cases[i].tint);
+        s->setOpacity(cases[i].opacity);
+        s->setScale(cases[i].scale);
+        s->setPosition({20.0f + 32 * i, 80});
+        scene->addChild(s);
+    }
+    Image img = frame();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(near(at(img, 20.0f + 32 * i, 80), cases[i].seen))
+            << i << ": " << str(at(img, 20.0f + 32 * i, 80));
 }
 
 // ------------------------------------------------------------- lifetime ----

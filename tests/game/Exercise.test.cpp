@@ -116,7 +116,9 @@ TEST_F(ExerciseTest, NoExerciseRepeatsThePreviousOne)
                 as.insert(game().m_a);
             }
         }
-        if (kind == 1) EXPECT_EQ(as.size(), 8u);  // a runs 1..8
+        if (kind == 1) {
+            EXPECT_EQ(as.size(), 8u);  // a runs 1..8
+        }
     }
 }
 
