@@ -93,6 +93,8 @@ void HelloWorld::f_animation(float dt)
         }
 
         if (m_preload_step > 98) {
+            // The counter indexes the box records: keep it on them.
+            m_boxes_to_load = std::min(m_boxes_to_load, kStartupBoxes);
             if (m_boxes_to_load >= 1) {
                 const float vw = visibleSize().width;
                 for (int r = kStartupBoxes; r >= m_boxes_to_load; --r) {

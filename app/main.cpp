@@ -40,14 +40,18 @@ bool toLong(const std::string& s, long long& out)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+constexpr const char* kUsage =
+    "usage: tallyvox [--headless] [--size WxH] [--lang xx] [--clock-start EPOCH_MS]\n"
+    "                [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]\n"
+    "                [--screenshot FILE] [--state FILE]\n";
+
 int usage(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "tallyvox: %s\n"
-                 "usage: tallyvox [--headless] [--size WxH] [--lang xx] [--clock-start EPOCH_MS]\n"
-                 "                [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]\n"
-                 "                [--screenshot FILE] [--state FILE]\n",
-                 why.c_str());
+    if (why == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "tallyvox: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -61,7 +65,8 @@ std::string parse(int argc, char** argv, Options& o)
             o.start.headless = true;
             continue;
         }
-        if (i + 1 >= argc) return a == "--help" ? "help" : "missing value after " + a;
+        if (a == "--help" || a == "-h") return "help";
+        if (i + 1 >= argc) return "missing value after " + a;
         const std::string v = argv[++i];
         long long n = 0;
         if (a == "--size") {

@@ -75,8 +75,12 @@ template <class Fn>
 void walk(Node* n, bool visibleOnly, Fn& fn)
 {
     if (visibleOnly && !n->isVisible()) return;
+    // As drawn: children of negative z, the node itself, then the others.
+    const std::vector<Ref<Node>>& kids = n->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) walk(kids[i].get(), visibleOnly, fn);
     fn(n);
-    for (const Ref<Node>& c : n->children()) walk(c.get(), visibleOnly, fn);
+    for (; i < kids.size(); ++i) walk(kids[i].get(), visibleOnly, fn);
 }
 
 std::string twoLetterCode(std::string s)
@@ -377,7 +381,12 @@ void Director::Impl::pump()
 {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (cfg.headless) continue;  // no real input headless: tests inject it
+        if (cfg.headless) {
+            // No real input headless (tests inject it), but Ctrl-C, which SDL
+            // turns into a quit, must still end a long run.
+            if (e.type == SDL_QUIT) queue.push_back({InputEvent::Quit});
+            continue;
+        }
         int ww, wh;
         windowPoints(ww, wh);
         switch (e.type) {

@@ -127,7 +127,9 @@ void setWritablePath(const std::string& dir)
     }
     std::error_code ec;
     fs::create_directories(dir, ec);  // --data-dir may name a folder not made yet
-    g_writable = withSlash(dir);
+    // Captures report their full path to the share dialog: keep it absolute.
+    const fs::path full = fs::absolute(dir, ec);
+    g_writable = withSlash(ec ? dir : full.lexically_normal().string());
 }
 
 }  // namespace engine::Files

@@ -61,7 +61,7 @@ Ref<Label> Label::createWithTTF(const std::string& text, const std::string& font
 {
     std::string path = Font::resolve(fontFile);
     if (path.empty() || !Font::isUsable(path)) {
-        log("Label: cannot open font \"%s\"", fontFile.c_str());
+        logOnce("Label: cannot open font \"%s\"", fontFile.c_str());
         return nullptr;
     }
     Ref<Label> l = make(text, path, size, box, h, v);
@@ -76,8 +76,8 @@ Ref<Label> Label::createWithSystemFont(const std::string& text, const std::strin
     if (path.empty() || !Font::isUsable(path)) {
         path = Font::resolve("Arial");
         bool ok = !path.empty() && Font::isUsable(path);
-        log(ok ? "Label: no font \"%s\"; using Arial" : "Label: no font \"%s\" and no Arial",
-            font.c_str());
+        logOnce(ok ? "Label: no font \"%s\"; using Arial" : "Label: no font \"%s\" and no Arial",
+                font.c_str());
         if (!ok) return nullptr;
     }
     Ref<Label> l = make(text, path, size, box, h, v);

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -10,13 +11,9 @@ namespace engine {
 namespace {
 std::function<void(const std::string&)> g_sink;
 bool g_quiet = false;
-}  // namespace
 
-void log(const char* fmt, ...)
+std::string format(const char* fmt, va_list args)
 {
-    if (!fmt) return;
-    va_list args;
-    va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
@@ -27,14 +24,41 @@ void log(const char* fmt, ...)
         std::vsnprintf(buf.data(), buf.size(), fmt, args);
         line.assign(buf.data(), static_cast<size_t>(n));
     }
-    va_end(args);
     // One line per call: a trailing newline from the caller is not doubled.
     while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+void write(const std::string& line)
+{
     if (!g_quiet) {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     }
     if (g_sink) g_sink(line);
+}
+
+}  // namespace
+
+void log(const char* fmt, ...)
+{
+    if (!fmt) return;
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = format(fmt, args);
+    va_end(args);
+    write(line);
+}
+
+void logOnce(const char* fmt, ...)
+{
+    if (!fmt) return;
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    static std::unordered_set<std::string> written;
+    if (written.insert(line).second) write(line);
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) { g_sink = std::move(sink); }

@@ -110,14 +110,14 @@ Ref<Texture> Texture::fromFile(const std::string& name)
 {
     std::string path = Files::fullPath(name);
     if (path.empty()) {
-        log("Texture: file not found: \"%s\"", name.c_str());
+        logOnce("Texture: file not found: \"%s\"", name.c_str());
         return nullptr;
     }
     auto& cache = fileCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
     if (!s) {
-        log("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
+        logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
         return nullptr;
     }
     Ref<Texture> t = Impl::make(s);

@@ -16,7 +16,8 @@ namespace engine {
 class Texture : public RefCounted {
 public:
     // Loads an image through the search paths; cached by resolved path.
-    // Missing or undecodable file: null handle and one log line.
+    // Missing or undecodable file: null handle, and one log line however
+    // often the same name is asked for.
     static Ref<Texture> fromFile(const std::string& name);
     // Copies w*h RGBA pixels; row 0 is the top of the image. Null on bad size.
     static Ref<Texture> fromPixels(int w, int h, const uint8_t* rgba);

@@ -242,6 +242,8 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         return;
     }
     if (is(sender, m_btn_share)) {
+        // The screenshot itself is posted by the photo-share controller once
+        // it can; until then the button only ticks.
         if (m_fb_photo) f_playSound(2091);
         return;
     }

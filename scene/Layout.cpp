@@ -184,7 +184,8 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
         moveOnto(mark, m_lbl_equals.get());
     }
 
-    // 7. Icons on their buttons.
+    // 7. Icons on their buttons, the speaker and share icons included: made
+    // once at the first unit, they would keep that size after a resize.
     const struct {
         engine::Node* icon;
         const engine::Node* button;
@@ -202,18 +203,22 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
         {m_slower_icon.get(), m_btn_slower.get()},
         {m_faster_icon.get(), m_btn_faster.get()},
         {m_stats_clear_icon.get(), m_btn_stats_clear.get()},
+        {m_speaker_icon.get(), m_btn_sound.get()},
+        {m_share_icon.get(), m_btn_share.get()},
     };
     for (const auto& ic : icons) {
         scaleNode(ic.icon, ui);
         moveOnto(ic.icon, ic.button);
     }
 
-    // 8. Hint hands.
+    // 8. Hint hands, and the promotional banner of shared photos, which
+    // must fit the screen it is captured on.
     for (engine::Node* hand : {m_hand_move_flyer.get(), m_hand_touch_flyer.get(),
                                m_hand_touch_icon.get(), m_hand_move_icon.get()})
         scaleNode(hand, ui);
     for (engine::Node* hand : {m_hand_touch_icon.get(), m_hand_move_icon.get()})
         if (hand) hand->setPosition(x0 + 11.5f * u, y0 + 6 * u);
+    scaleNode(m_promo_banner.get(), ui * 512 / 227);
 
     // 9. The ad-strip button and its icons; all zero-sized while m_ad_h is 0.
     const float s = std::min(W / 6, static_cast<float>(m_ad_h));

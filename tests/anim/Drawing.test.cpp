@@ -309,15 +309,18 @@ TEST_F(FieldTest, PressesStandForTheirMode)
         const engine::Vec2 d = n->position() - g.m_field_origin;
         return engine::Vec2{d.x / g.m_unit, d.y / g.m_unit};
     };
+    // Mode 1's arm stands back from x = 12 by a fiftieth of a segment
+    // length in points, not in units.
+    const float back = 0.02f * g.m_press_arm_len * g.m_ball_scale / g.m_unit;
     const struct {
         int mode;
         bool first, second;
-        float wheel_x, wheel_y, arm_rotation;
+        float wheel_x, wheel_y, arm_x, arm_y, arm_rotation;
     } rows[] = {
-        {1, true, false, 12.5f, 9.9f, -90},
-        {2, false, false, 0, 0, 0},
-        {3, false, false, 0, 0, 0},
-        {0, true, true, 2.1f, 0.5f, 0},
+        {1, true, false, 12.5f, 9.9f, 12 - back, 10.5f, -90},
+        {2, false, false, 0, 0, 0, 0, 0},
+        {3, false, false, 0, 0, 0, 0, 0},
+        {0, true, true, 2.1f, 0.5f, 1.5f, 1, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << row.mode);
@@ -331,6 +334,8 @@ TEST_F(FieldTest, PressesStandForTheirMode)
         if (!row.first) continue;
         EXPECT_NEAR(unitsOf(g.m_press_wheels[0].get()).x, row.wheel_x, 1e-3);
         EXPECT_NEAR(unitsOf(g.m_press_wheels[0].get()).y, row.wheel_y, 1e-3);
+        EXPECT_NEAR(unitsOf(g.m_press_arms[0].get()).x, row.arm_x, 1e-3);
+        EXPECT_NEAR(unitsOf(g.m_press_arms[0].get()).y, row.arm_y, 1e-3);
         EXPECT_EQ(g.m_press_arms[0]->rotation(), row.arm_rotation);
         EXPECT_EQ(g.m_press_wheels[0]->opacity(), 255);
     }
@@ -343,8 +348,11 @@ TEST_F(FieldTest, PressesStandForTheirMode)
     g.m_step_ratio_inv = 0.5f;
     g.f_redraw_boxes_Triangle(0.5f, false, false, false);
     EXPECT_NEAR(unitsOf(g.m_press_arms[0].get()).y, 4.0f, 1e-3);
+    EXPECT_NEAR(unitsOf(g.m_press_arms[1].get()).x, 1.0f, 1e-3);
     EXPECT_NEAR(unitsOf(g.m_press_arms[1].get()).y, 4.5f, 1e-3);
     EXPECT_EQ(g.m_press_arms[1]->rotation(), 90);
+    EXPECT_NEAR(unitsOf(g.m_press_wheels[1].get()).x, 0.5f, 1e-3);
+    EXPECT_NEAR(unitsOf(g.m_press_wheels[1].get()).y, 3.9f, 1e-3);
     const float before = g.m_press_wheel_angle[0];
     g.m_hurry = 1;
     g.f_redraw_boxes_Triangle(0.5f, false, false, false);

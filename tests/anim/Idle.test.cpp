@@ -175,6 +175,15 @@ TEST_F(IdleTest, ModeChangeBlendsTheScene)
     EXPECT_NEAR(sound.x / g.m_unit, 9, 1e-4);
     EXPECT_NEAR(sound.y / g.m_unit, 1, 1e-4);
 
+    // In the first half the mode-1 press fades out where it stood.
+    waitMs(start + 500 - now() - 16);
+    frame();
+    ASSERT_NEAR(g.m_step_ratio, 0.25f, 0.01f);
+    EXPECT_TRUE(g.m_press_wheels[0]->isVisible());
+    EXPECT_NEAR(g.m_press_wheels[0]->opacity(), 127, 4);
+    const engine::Vec2 wheel = g.m_press_wheels[0]->position() - g.m_field_origin;
+    EXPECT_NEAR(wheel.x / g.m_unit, 12.5f, 1e-3);
+
     // Half-way.
     waitMs(start + 1000 - now() - 16);
     frame();
@@ -196,6 +205,7 @@ TEST_F(IdleTest, ModeChangeBlendsTheScene)
     waitMs(start + 1950 - now());
     EXPECT_NEAR(g.m_mode_icons[3]->opacity(), 0.7 * 255, 8);
     EXPECT_LT(g.m_mode_icons[1]->opacity(), 10);
+    EXPECT_FALSE(g.m_press_wheels[0]->isVisible());  // mode 3 has no press
 
     ASSERT_TRUE(settle());
     frame();

@@ -114,6 +114,13 @@ TEST_F(FieldTest, EndingAStepBringsTheObjectsToRest)
     EXPECT_EQ(g.m_sound_group_ids[31], 43);
     EXPECT_FALSE(stoppedAll());
 
+    // Ended by a tap, mode 0 stops every sound at once.
+    g.m_touch_began = 1;
+    g.f_anim_objs_anim_ended(3);
+    EXPECT_TRUE(stoppedAll());
+    g.m_touch_began = 0;
+    engine::Audio::clearLog();
+
     // Modes 1 to 4: the sounds of the ended step run on.
     g.m_mode = g.m_shown_mode = 1;
     g.m_sound_group_ids[3] = 44;

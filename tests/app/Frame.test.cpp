@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 
@@ -126,8 +127,17 @@ protected:
 TEST_F(MissingResources, AMissingGiftBoxIsRetriedEveryFrameAndTheOptionsButtonNeverAppears)
 {
     config.resourceRoot = resourceRootWithout({"b/30.png"});
+    std::vector<std::string> log;
+    engine::setLogQuiet(true);
+    engine::setLogSink([&](const std::string& line) {
+        if (line.find("b/30.png") != std::string::npos) log.push_back(line);
+    });
     ASSERT_TRUE(startGame());
-    EXPECT_FALSE(runStartUp(400));
+    const bool over = runStartUp(400);
+    engine::setLogSink(nullptr);
+    engine::setLogQuiet(false);
+    EXPECT_FALSE(over);
+    EXPECT_EQ(log.size(), 1u) << "a box tried every frame still logs once";
     EXPECT_EQ(game().m_boxes_to_load, 30);
     EXPECT_FALSE(game().m_gift_box_sprites[30]);
     EXPECT_TRUE(game().m_gift_box_sprites[31]);

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "frames 2\nexpect g_exiting 0\nexpect m_lbl_digits[4].text 4\n"
                    "expect m_debug_code \"5926385717\"\n",
                    0, 0, ""},
+        ScriptCase{"BoxCounterBeyondTheLastBox",
+                   "frames 100\nset m_boxes_to_load 99\nframes 1\nexpect m_boxes_to_load 56\n", 0,
+                   0, ""},
         ScriptCase{"GameEndingStopsTheRun",
                    "frames 2\nset g_exiting 1\nframes 5\nexpect m_stage 99\n", 0, 3, ""},
         ScriptCase{"ExitThroughTheBackKeyAndTheExitButton",
@@ -203,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BadLanguage", "--headless --lang english", "", 2},
         CommandCase{"UnknownOption", "--headless --fast", "", 2},
         CommandCase{"ScriptNeedsHeadless", "--script x.txt", "", 2},
-        CommandCase{"ZeroStep", "--headless --step-ms 0", "", 2}),
+        CommandCase{"ZeroStep", "--headless --step-ms 0", "", 2},
+        CommandCase{"Help", "--help --headless", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFixture, CommandLineWritesScreenshotAndStateOfTheLastFrame)

@@ -107,6 +107,13 @@ TEST_F(ButtonTest, TouchGoesToTheTopmostTouchableButtonElseToTheLayer)
          [](Button& l, Button&, Node&) { l.setLocalZOrder(5); },
          {"low:0", "low:2"},
          {}},
+        {"low a child of top, drawn below it",
+         [](Button& l, Button& t, Node&) {
+             t.addChild(Ref<Node>(&l), -1);
+             l.setPosition({15, 20});  // still under the finger
+         },
+         {"top:0", "top:2"},
+         {}},
     };
     for (const RouteCase& c : cases) {
         layer->removeAllChildren();

@@ -7,6 +7,8 @@
 #include "engine/Files.h"
 #include "engine/Sprite.h"
 
+#include <csignal>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -104,6 +106,20 @@ TEST_F(DirectorTest, EndInsideAFrameTearsTheSceneDownAfterIt)
     EXPECT_EQ(kept->parent(), layer.get());  // the layer keeps its own children
     EXPECT_FALSE(director->stepFrame(0));
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DirectorTest, CtrlCEndsAHeadlessRun)
+{
+    // SDL turns SIGINT into a quit event when it found the default handler.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "SDL holds no SIGINT handler in this process";
+    EXPECT_TRUE(director->stepFrame(0));
+    std::raise(SIGINT);
+    EXPECT_FALSE(director->stepFrame(0));
+    EXPECT_TRUE(director->hasEnded());
+    EXPECT_EQ(director->runningScene(), nullptr);
 }
 
 TEST_F(DirectorTest, DestroyInsideAFrameWaitsForItsEnd)

@@ -143,4 +143,13 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithASlash)
     EXPECT_TRUE(fs::is_directory(dir));
     Files::setWritablePath(dir.string() + "/");
     EXPECT_EQ(Files::writablePath(), dir.string() + "/");
+
+    // A relative folder (--data-dir out) is kept as a full path: captures
+    // hand it on to the share dialog.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(m_root);
+    Files::setWritablePath("rel");
+    fs::current_path(cwd);
+    EXPECT_EQ(Files::writablePath(), (m_root / "rel").lexically_normal().string() + "/");
+    EXPECT_TRUE(fs::is_directory(m_root / "rel"));
 }

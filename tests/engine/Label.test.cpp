@@ -181,7 +181,8 @@ TEST_F(LabelTest, FontsByFileByPathAndUnknownNames)
     }
     EXPECT_TRUE(m_log.empty());
 
-    // A missing font file: null and one line.
+    // A missing font file: null and one line, also when asked for again.
+    EXPECT_FALSE(Label::createWithTTF("5", "ttf/none.ttf", 100));
     EXPECT_FALSE(Label::createWithTTF("5", "ttf/none.ttf", 100));
     EXPECT_EQ(m_log.size(), 1u);
     // An unknown system font name falls back to Arial, with one line.
@@ -190,6 +191,7 @@ TEST_F(LabelTest, FontsByFileByPathAndUnknownNames)
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->contentSize(),
               Label::createWithSystemFont("5", "Arial", 100)->contentSize());
+    EXPECT_TRUE(Label::createWithSystemFont("5", "Comic Sans MS", 100));
     EXPECT_EQ(m_log.size(), 1u);
 }
 

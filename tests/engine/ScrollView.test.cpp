@@ -109,6 +109,29 @@ TEST_F(ScrollViewTest, ATapReachesTheButtonAndScrollsNothing)
     EXPECT_TRUE(layerEvents.empty());  // the button's touch is its own
 }
 
+TEST_F(ScrollViewTest, ButtonsScrolledOutOfTheViewTakeNoTouch)
+{
+    // Content y 170 shows at y 0 on screen: below the view's bottom (30).
+    Ref<Button> hidden = Button::create(pngFile(tempDir(), "blue.png", 40, 40, kBlue));
+    ASSERT_TRUE(hidden);
+    hidden->setPosition(50, 170);
+    hidden->setCallback([this](Button*, TouchEvent) { events.push_back(-1); });
+    view->addChild(hidden);
+
+    down(100, 10);
+    step();
+    release(100, 10);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(layerEvents, (std::vector<std::string>{"began", "ended"}));
+
+    // Scrolled into view, the same button takes the tap.
+    view->innerContainer()->setPosition(0, -120);  // content y 170 at 80 on screen
+    down(100, 80);
+    step();
+    release(100, 80);
+    EXPECT_EQ(events, (std::vector<int>{-1, -1}));
+}
+
 TEST_F(ScrollViewTest, ADragScrollsAndCancelsTheButton)
 {
     drag(100, 80, 140, 5);  // finger up: content follows it up

@@ -34,12 +34,17 @@ TEST_F(RenderTest, MissingOrUndecodableFilesGiveNullAndOneLogLine)
 {
     std::string dir = tempDir();
     std::ofstream(dir + "junk.png") << "this is not a png";
-    const std::string names[] = {dir + "missing.png", dir + "junk.png", "no/such/name.png", ""};
+    const std::string names[] = {dir + "missing.png", dir + "junk.png", dir + "no/such/name.png",
+                                 ""};
     for (const std::string& name : names) {
         LogCapture log;
-        EXPECT_FALSE(Texture::fromFile(name)) << name;
-        EXPECT_FALSE(Sprite::create(name)) << name;
-        EXPECT_EQ(log.lines.size(), 2u) << name;  // one line per call
+        // Asked for again and again (a start-up that retries every frame):
+        // still one line for the name.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Texture::fromFile(name)) << name;
+            EXPECT_FALSE(Sprite::create(name)) << name;
+        }
+        EXPECT_EQ(log.lines.size(), 1u) << name;
     }
 }
 

@@ -20,7 +20,10 @@ protected:
         ASSERT_TRUE(runUntil([] { return gp_this->m_stage == 3; }));
     }
 
-    // Mode, kind and the two difficulty counters for the next draw.
+    // Mode, kind and the two difficulty counters for the next draw. The
+    // equation font stays as it is: rebuilding the labels is what makes a
+    // draw slow, and without the font choice reseeding rand() from the clock
+    // the draws run on one unbroken random sequence.
     void prepare(int mode, int kind, int answers = 0, int points = 0)
     {
         HelloWorld& g = game();
@@ -28,10 +31,12 @@ protected:
         g.m_exercise_kind = g.m_shown_exercise_kind = kind;
         g.m_answer_count = answers;
         g.m_answer_points = points;
+        g.m_bl_font_each_game = 0;
     }
     std::string text(const LabelRef& l) { return l ? l->string() : "<none>"; }
-    // A fresh exercise a few ms later: the font choice reseeds rand() from
-    // the clock, so a frozen clock would draw the same numbers every time.
+    // A fresh exercise a few ms later. Before prepare() the font choice
+    // reseeds rand() from the clock, so a frozen clock would draw the same
+    // numbers every time.
     void next()
     {
         engine::Clock::advance(7);

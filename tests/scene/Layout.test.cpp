@@ -127,6 +127,31 @@ TEST_F(Layout, WideAndNarrowScreens)
     }
 }
 
+// The default banner height: the standard banner of the screen's height, or
+// two units where those are taller.
+struct BannerCase {
+    int w, h;
+    int ad_default_h;
+};
+
+const BannerCase kBanners[] = {
+    {540, 960, 90},   // tall: the 90-point banner
+    {300, 1000, 90},  // 2 units = 46
+    {1280, 720, 79},  // 720 is not above 720: 50, but 2 units = 79
+    {300, 700, 50},   // 2 units = 46
+    {800, 400, 43},   // 400: 32, 2 units = 43.96
+    {200, 400, 32},   // 2 units = 30.8
+};
+
+TEST_F(Layout, DefaultBannerHeightOfEachScreen)
+{
+    for (const BannerCase& c : kBanners) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        startAt(c.w, c.h);
+        EXPECT_EQ(m_ad_default_h, c.ad_default_h);
+    }
+}
+
 TEST_F(Layout, PressArmSegmentsOverlapDownTheArm)
 {
     HelloWorld& g = game();
@@ -311,6 +336,15 @@ TEST_F(Layout, WindowResizeLaysTheSceneOutForTheNewSize)
     EXPECT_NEAR(g.m_unit, 600 / 20.2f, 1e-3f);
     EXPECT_GT(g.m_field_origin.x, 0);
     EXPECT_NEAR(g.m_btn_mode[4]->position().x + g.m_unit, 1000 - (1000 - 10 * g.m_unit) / 6, 1e-2f);
+    // Every icon of the row and the photo banner take the new unit, not the
+    // one they were made at.
+    for (int i = 0; i <= 13; ++i) {
+        if (i == 7) continue;  // the spare slot sits on no button
+        ASSERT_TRUE(g.m_icon_row(i)) << i;
+        EXPECT_FLOAT_EQ(g.m_icon_row(i)->scale(), g.m_ui_scale) << i;
+    }
+    ASSERT_TRUE(g.m_promo_banner);
+    EXPECT_FLOAT_EQ(g.m_promo_banner->scale(), g.m_ui_scale * 512 / 227);
     // The child sees the new layout: the sound button is where it now stands.
     engine::Image img = captureFrame();
     EXPECT_EQ(img.width, 1000);

@@ -208,8 +208,9 @@ TEST_F(StatsRecordTest, ResetClearsTheRecordAndTheDifficultyCounters)
     EXPECT_EQ(tableSum(), 0);
 }
 
-// Through the buttons: digits recorded as right or wrong in the shown row.
-TEST_F(StatsRecordTest, PressedDigitsAreRecordedInTheRowOfTheShownExercise)
+// Through the buttons: digits recorded as right or wrong in the shown row,
+// and a kind button as an abandon in the row of the kind it replaces.
+TEST_F(StatsRecordTest, PressedButtonsAreRecordedInTheRowOfTheShownExercise)
 {
     ASSERT_TRUE(runStartUp());
     game().f_clean_Statistics();
@@ -221,6 +222,19 @@ TEST_F(StatsRecordTest, PressedDigitsAreRecordedInTheRowOfTheShownExercise)
     EXPECT_EQ(cell(0, 7), 1);
     EXPECT_EQ(game().m_answer_count, 1);
     EXPECT_EQ(game().m_stats_recorded, 1);
+
+    HelloWorld& g = game();
+    engine::Clock::advance(400);
+    g.menuButtonCallback(g.m_btn_kind_sum.get(), 2);
+    EXPECT_EQ(cell(0, 9), 1) << "the digit exercise it replaced";
+    EXPECT_EQ(cell(0, 4), 400);
+    EXPECT_EQ(cell(1, 9), 0);
+    // The kind already in force is abandoned too, in its own row.
+    engine::Clock::advance(300);
+    g.menuButtonCallback(g.m_btn_kind_sum.get(), 2);
+    EXPECT_EQ(cell(1, 9), 1);
+    EXPECT_EQ(cell(1, 4), 300);
+    EXPECT_EQ(game().m_answer_count, 1) << "abandons are no answers";
 }
 
 }  // namespace
