@@ -34,8 +34,9 @@ HelloWorld::HelloWorld()
     for (auto& row : m_balls)
         for (auto& b : row) b = ball_rec{};
     for (auto& r : m_slot_recs) r = ball_rec{};
-    std::strncpy(m_debug_code, "5926385717", sizeof m_debug_code - 1);
-    m_debug_code[sizeof m_debug_code - 1] = '\0';
+    static constexpr char kDebugCode[] = "5926385717";
+    static_assert(sizeof kDebugCode == sizeof m_debug_code);
+    std::memcpy(m_debug_code, kDebugCode, sizeof kDebugCode);
 }
 
 HelloWorld::~HelloWorld()
