@@ -407,17 +407,22 @@ json::json_pointer pointerOf(const std::string& name)
     return json::json_pointer(p);
 }
 
+// Window points from the top-left, as touches and screenshots count them.
+engine::Vec2 toWindow(engine::Vec2 world)
+{
+    const engine::Director* d = engine::Director::getInstance();
+    return d ? d->toWindowPoint(world) : world;
+}
+
 json describeNode(engine::Node* n)
 {
     json j;
     j["exists"] = n != nullptr;
     if (!n) return j;
-    const engine::Vec2 w = n->worldPosition();
-    const engine::Director* d = engine::Director::getInstance();
-    const float height = d ? d->visibleSize().height : 0.0f;
+    const engine::Vec2 p = toWindow(n->worldPosition());
     j["visible"] = isShownOnScreen(n);
-    j["x"] = w.x;
-    j["y"] = height - w.y;
+    j["x"] = p.x;
+    j["y"] = p.y;
     j["scale"] = n->scaleX();
     j["scale_y"] = n->scaleY();
     j["rotation"] = n->rotation();
@@ -458,10 +463,7 @@ bool isShownOnScreen(const engine::Node* n)
 engine::Vec2 screenCentre(const engine::Node* n)
 {
     const engine::Size cs = n->contentSize();
-    const engine::Vec2 w = n->convertToWorldSpace({cs.width / 2, cs.height / 2});
-    const engine::Director* d = engine::Director::getInstance();
-    const float height = d ? d->visibleSize().height : 0.0f;
-    return {w.x, height - w.y};
+    return toWindow(n->convertToWorldSpace({cs.width / 2, cs.height / 2}));
 }
 
 nlohmann::json stateDump(HelloWorld& h)

@@ -279,6 +279,17 @@ Vec2 Director::Impl::toWorld(Vec2 p) const
     return {px / s, (ph - py) / s};
 }
 
+Vec2 Director::toWindowPoint(Vec2 world) const
+{
+    const Impl& m = *m_impl;
+    int pw, ph, ww, wh;
+    m.outputSize(pw, ph);
+    m.windowPoints(ww, wh);
+    float s = m.scale();
+    float px = world.x * s, py = ph - world.y * s;
+    return {px * ww / pw, py * wh / ph};
+}
+
 Size Director::visibleSize() const
 {
     int w, h;

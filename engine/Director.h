@@ -100,6 +100,11 @@ public:
     // (benchmarks). Windowed frames are always drawn.
     void setDrawEveryFrame(bool on) { m_drawEveryFrame = on; }
 
+    // World point (origin bottom-left, design points) to window points from
+    // the top-left, where injected touches and screenshots count from; the
+    // two differ once the window no longer matches the design resolution.
+    Vec2 toWindowPoint(Vec2 world) const;
+
     // --- input injection (points from the window's top-left, as in a
     // screenshot); delivered at the next stepFrame --------------------------
     void injectTouchDown(int id, Vec2 topLeftPoint);

@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BoxCounterBeyondTheLastBox",
                    "frames 100\nset m_boxes_to_load 99\nframes 1\nexpect m_boxes_to_load 56\n", 0,
                    0, ""},
+        // Resized before the scene exists, the scene is scaled into the
+        // window: named taps must still land on their buttons.
+        ScriptCase{"TapByNameInAWindowResizedBeforeTheScene",
+                   "resize 1080 1920\nframes 200\ntap m_btn_kind_sum\nwait 2500\n"
+                   "expect m_exercise_kind 1\n",
+                   0, 0, ""},
         ScriptCase{"GameEndingStopsTheRun",
                    "frames 2\nset g_exiting 1\nframes 5\nexpect m_stage 99\n", 0, 3, ""},
         ScriptCase{"ExitThroughTheBackKeyAndTheExitButton",
