@@ -23,9 +23,13 @@ Ref<Button> Button::create(const std::string& normal, const std::string& pressed
 
 void Button::loadTextureNormal(const std::string& file)
 {
+    // The game sets the images again on every refresh: skip the file lookup
+    // when nothing changes.
+    if (m_normal && file == m_normalFile) return;
     Ref<Texture> t = Texture::fromFile(file);  // a miss keeps the old image (and logs)
     if (!t) return;
     m_normal = t;
+    m_normalFile = file;
     if (!m_scale9)
         setContentSize({static_cast<float>(t->width()), static_cast<float>(t->height())});
 }
@@ -36,7 +40,11 @@ void Button::loadTexturePressed(const std::string& file)
         m_pressed.reset();
         return;
     }
-    if (Ref<Texture> t = Texture::fromFile(file)) m_pressed = t;
+    if (m_pressed && file == m_pressedFile) return;
+    if (Ref<Texture> t = Texture::fromFile(file)) {
+        m_pressed = t;
+        m_pressedFile = file;
+    }
 }
 
 void Button::loadTextureDisabled(const std::string& file)

@@ -53,6 +53,7 @@ protected:
 private:
     void fire(TouchEvent e);
     Ref<Texture> m_normal, m_pressed, m_disabled;
+    std::string m_normalFile, m_pressedFile;  // names the two images came from
     bool m_enabled = true, m_touchEnabled = true, m_highlighted = false, m_scale9 = false;
     bool m_tracking = false;
     Callback m_callback;
