@@ -3,6 +3,8 @@
 #include "engine/Font.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "tests/AdTexts.h"
+#include "tests/engine/ShippedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -15,52 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The texts of the three ad labels, in every language the game knows.
-const char* const kAdTexts[] = {
-    "VIEW ADS VIDEO, \nFOR GIFT BOXES TO FALL DOWN",
-    "查看广告",
-    "VOIR LA PUBLICITÉ",
-    "GUARDA LA PUBBLICITÀ",
-    "SIEHE  WERBUNG",
-    "VER  PUBLICIDAD",
-    "ZIE  RECLAME",
-    "СМОТРЕТЬ  РЕКЛАМУ",
-    "광고보기",
-    "広告を見る",
-    "LÁSD  HIRDETÉSET",
-    "VER  PUBLICIDADE",
-    "رؤية  الإعلان",
-    "SE  REKLAME",
-    "ZOBACZ  REKLAMĘ",
-    "REKLAMI  GÖR",
-    "ВИДИМО  РЕКЛАМУ",
-    "VEZI  PUBLICITATE",
-    "ВИЖТЕ  РЕКЛАМА",
-    "ГЛЯДЗЕ  РЭКЛАМА",
-};
+using testdata::kAdTexts;
 
-class FontTest : public ::testing::Test {
+class FontTest : public enginetest::ShippedResources {
 protected:
-    void SetUp() override
-    {
-        Files::setResourceRoot(TALLYVOX_SOURCE_DIR);
-        Files::clearSearchPaths();
-        Files::addSearchPath("res");
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { m_log.push_back(l); });
-    }
-    void TearDown() override
-    {
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        Files::clearSearchPaths();
-        Files::setResourceRoot("");
-    }
     static bool hasFallbackFolder()
     {
         return fs::is_directory(fs::path(TALLYVOX_SOURCE_DIR) / "res/fonts/fallback");
     }
-    std::vector<std::string> m_log;
 };
 
 int alphaAt(const Image& img, int x, int y)

@@ -8,6 +8,8 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 
+#include "tests/engine/ShippedResources.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,25 +47,7 @@ Rect bounds(const RecordingRenderer::Call& c)
     return {{x0, y0}, {x1 - x0, y1 - y0}};
 }
 
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Files::setResourceRoot(TALLYVOX_SOURCE_DIR);
-        Files::clearSearchPaths();
-        Files::addSearchPath("res");
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { m_log.push_back(l); });
-    }
-    void TearDown() override
-    {
-        setLogSink(nullptr);
-        setLogQuiet(false);
-        Files::clearSearchPaths();
-        Files::setResourceRoot("");
-    }
-    std::vector<std::string> m_log;
-};
+class LabelTest : public enginetest::ShippedResources {};
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
+#include "tests/AdTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -289,29 +291,7 @@ TEST_F(Resources, DigitFontsHaveEveryGlyph)
     }
 }
 
-// The ad labels in every language the game knows, in "Arial" and its fallbacks.
-const char* const kAdTexts[] = {
-    "VIEW ADS VIDEO, \nFOR GIFT BOXES TO FALL DOWN",
-    "查看广告",
-    "VOIR LA PUBLICITÉ",
-    "GUARDA LA PUBBLICITÀ",
-    "SIEHE  WERBUNG",
-    "VER  PUBLICIDAD",
-    "ZIE  RECLAME",
-    "СМОТРЕТЬ  РЕКЛАМУ",
-    "광고보기",
-    "広告を見る",
-    "LÁSD  HIRDETÉSET",
-    "VER  PUBLICIDADE",
-    "رؤية  الإعلان",
-    "SE  REKLAME",
-    "ZOBACZ  REKLAMĘ",
-    "REKLAMI  GÖR",
-    "ВИДИМО  РЕКЛАМУ",
-    "VEZI  PUBLICITATE",
-    "ВИЖТЕ  РЕКЛАМА",
-    "ГЛЯДЗЕ  РЭКЛАМА",
-};
+using testdata::kAdTexts;  // the ad labels, drawn in "Arial" and its fallbacks
 
 TEST_F(Resources, SystemFontsDrawTheAdLabelsAndStatistics)
 {
