@@ -320,18 +320,6 @@ public:
     ButtonRef m_btn_ad_strip{};
     SpriteRef m_ad_strip_icons[3]{};          // left, centre, right on the ad-strip button
     LabelRef m_ad_labels[3]{};                // 0 ad strip, 1 interstitial, 2 video
-    // Options-screen nodes the layout places the ad labels on.
-    NodeRef m_options_node{};
-    ButtonRef m_btn_interstitial{}, m_btn_video{};
-    // State of later subsystems (gifts, statistics screen, sequences) that
-    // the scene construction initialises.
-    int m_gifts_to_show{}, m_gift_serial{}, m_gifts_to_open{};
-    int m_boxes_to_throw{};
-    uint8_t m_bl_fall_active{};
-    Statistics* m_p_statistics{};
-    int m_stats_build_stage{};
-    float m_ms_per_point{};
-    int m_digit_on_pad{};
     // The icon row 0..13 (mode icons, options, exit, spare, kinds, speeds,
     // speaker, share); a null handle for indexes outside it.
     SpriteRef& m_icon_row(int index)
@@ -352,13 +340,6 @@ public:
         }
     }
     // ----- input/ -----
-    // Fields of the options screen and of the verdict of modes 3 and 4 that
-    // the button dispatch writes; they move to their owners' blocks when
-    // those subsystems land.
-    ButtonRef m_btn_opt_close{}, m_btn_opt_stats{}, m_btn_banner_off{};
-    NodeRef m_credits_node{};
-    int64_t m_credits_start_ms{};                    // 0 off, 1 armed, else rolling since
-    int64_t m_verdict_start_ms{}, m_verdict_duration_ms{};
     // Pieces of the button dispatch.
     void f_choose_digit(int digit);
     void f_dispatch_button(engine::Button* sender);
@@ -400,6 +381,10 @@ public:
     int m_bl_controls_shown{};          // 0 once a transition hid the controls
     void f_idle_wave(int64_t now);                 // the buttons swell one after another
     void f_transition_frame(float dt, int64_t now);  // one frame of a mode or kind change
+    // Answer sequences and the verdict of modes 3 and 4.
+    float m_ms_per_point{};
+    int m_digit_on_pad{};
+    int64_t m_verdict_start_ms{}, m_verdict_duration_ms{};
     // ----- sound/ -----
     int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
     // The sound button: toggles m_sound_on, cuts everything when it goes
@@ -412,8 +397,19 @@ public:
     int32_t m_stats_total_time{};   // sum of column 0
     int32_t m_stats_total_count{};  // sum of column 5
     int32_t m_stats_total_right{};  // sum of column 6
+    // The statistics screen.
+    Statistics* m_p_statistics{};
+    int m_stats_build_stage{};  // 99 once its permanent elements are complete
     // ----- options/ -----
+    NodeRef m_options_node{};  // parent of the options screen
+    ButtonRef m_btn_interstitial{}, m_btn_video{};
+    ButtonRef m_btn_opt_close{}, m_btn_opt_stats{}, m_btn_banner_off{};
+    NodeRef m_credits_node{};
+    int64_t m_credits_start_ms{};  // 0 off, 1 armed, else rolling since
     // ----- gifts/ -----
+    int m_gifts_to_show{}, m_gift_serial{}, m_gifts_to_open{};
+    int m_boxes_to_throw{};
+    uint8_t m_bl_fall_active{};
     // The gift catalogue: [image set 0..1][category 0..6][group][item].
     std::vector<std::vector<std::vector<std::vector<Gift_Obj>>>> m_gifts{};
     std::vector<std::vector<int>> m_gift_remaining{};  // [category][group] not yet opened
