@@ -1,6 +1,7 @@
 // AdStarStat.cpp - the icon of the options button: a plain star until the
 // first answer is recorded, then the star with the statistics mark.
 #include "game/HelloWorld.h"
+#include "scene/SceneNodes.h"  // makeIcon
 
 void HelloWorld::f_fix_AdStarStat_icon()
 {
@@ -9,9 +10,5 @@ void HelloWorld::f_fix_AdStarStat_icon()
         m_options_icon->setImage(image);
         return;
     }
-    m_options_icon = engine::Sprite::create(image);
-    if (!m_options_icon) return;
-    m_options_icon->setScale(m_ui_scale);
-    if (m_btn_options) m_options_icon->setPosition(m_btn_options->position());
-    addChild(m_options_icon, 190);
+    m_options_icon = scene::makeIcon(image, this, 190, m_ui_scale, m_btn_options.get());
 }

@@ -6,6 +6,7 @@
 // slot. Also here: group stops, the mode-change sound, the start-up preload
 // step, the sound button and its speaker icon.
 #include "game/HelloWorld.h"
+#include "scene/SceneNodes.h"  // makeIcon
 
 #include "engine/Audio.h"
 #include "engine/Settings.h"
@@ -103,9 +104,5 @@ void HelloWorld::f_fix_sound_icon()
         m_speaker_icon->setImage(image);
         return;
     }
-    m_speaker_icon = engine::Sprite::create(image);
-    if (!m_speaker_icon) return;
-    m_speaker_icon->setScale(m_ui_scale);
-    if (m_btn_sound) m_speaker_icon->setPosition(m_btn_sound->position());
-    addChild(m_speaker_icon, 190);
+    m_speaker_icon = scene::makeIcon(image, this, 190, m_ui_scale, m_btn_sound.get());
 }
