@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 
 namespace engine::Audio {
 
@@ -53,7 +52,6 @@ struct Mixer {
     Channel channels[kChannels];
     std::map<int, int> channelOf;             // live id -> channel
     std::map<std::string, Mix_Chunk*> cache;  // resolved path -> chunk (null: bad file)
-    std::set<std::string> reported;           // names already logged as missing
     std::vector<LogEntry> log;
 };
 
@@ -81,8 +79,7 @@ bool openMixer()
 std::string resolveSound(const std::string& file)
 {
     std::string path = Files::fullPath(file);
-    if (path.empty() && mixer().reported.insert(file).second)
-        log("Audio: missing sound file \"%s\"", file.c_str());
+    if (path.empty()) logOnce("Audio: missing sound file \"%s\"", file.c_str());
     return path;
 }
 

@@ -10,7 +10,6 @@
 #include <SDL.h>  // SDL_GetPrefPath
 
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 namespace engine::Files {
@@ -22,7 +21,6 @@ namespace {
 std::string g_root;                // empty: the working directory
 std::vector<std::string> g_paths;  // as given to addSearchPath
 std::string g_writable;            // with a trailing '/'; empty until asked
-std::set<std::string> g_rejected;  // names already logged as escaping
 
 bool hasDotDotSegment(const std::string& name)
 {
@@ -80,7 +78,7 @@ std::string resolve(const std::string& name, Test test)
 {
     if (name.empty()) return {};
     if (hasDotDotSegment(name)) {
-        if (g_rejected.insert(name).second) log("Files: rejected name with '..': %s", name.c_str());
+        logOnce("Files: rejected name with '..': %s", name.c_str());
         return {};
     }
     fs::path n(name);
