@@ -183,18 +183,8 @@ void ScrollView::clampOrBounce(float dt)
 void ScrollView::visit(Renderer& r, const Affine& parentWorld)
 {
     if (!isVisible()) return;
-    Affine world = parentWorld * nodeToParentTransform();
-    Size s = contentSize();
-    Vec2 c[4] = {world.apply({0, 0}), world.apply({s.width, 0}), world.apply({0, s.height}),
-                 world.apply({s.width, s.height})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    r.pushClip({{x0, y0}, {x1 - x0, y1 - y0}});
+    const Affine world = parentWorld * nodeToParentTransform();
+    r.pushClip(world.applyToRect({{0, 0}, contentSize()}));
     Node::visit(r, parentWorld);
     r.popClip();
 }
