@@ -385,6 +385,23 @@ public:
     float m_ms_per_point{};
     int m_digit_on_pad{};
     int64_t m_verdict_start_ms{}, m_verdict_duration_ms{};
+    // The sequence of the shown mode, one frame each (anim/Sequence.cpp
+    // dispatches): a mode's frame sees m_anim_step -1 for its own start,
+    // then runs its step table until it hands over to the answer screen.
+    void f_sequence_start();            // the start frame shared by every mode
+    void f_mode0_frame(float dt);       // anim/Mode0.cpp
+    void f_mode1_frame(float dt);       // anim/Mode1.cpp
+    void f_mode2_frame(float dt);       // anim/Mode2.cpp
+    void f_verdict_frame(float dt);     // modes 3 and 4: the verdict mark
+    void f_answer_screen_frame(float dt);  // steps 10098 and 10099
+    void f_fly_up_objects();            // one move of the fly-up loop (modes 0 and 1)
+
+    // -- mode 0 and the answer screens (Mode0.cpp, AnswerScreens.cpp) --
+
+    // -- modes 1 and 2 (Mode1.cpp, Mode2.cpp) --
+
+    // -- hint bonuses (Bonus.cpp) --
+
     // ----- sound/ -----
     int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
     // The sound button: toggles m_sound_on, cuts everything when it goes
@@ -400,6 +417,8 @@ public:
     // The statistics screen.
     Statistics* m_p_statistics{};
     int m_stats_build_stage{};  // 99 once its permanent elements are complete
+    // -- the statistics screen (StatsScreen.cpp) --
+
     // ----- options/ -----
     NodeRef m_options_node{};  // parent of the options screen
     ButtonRef m_btn_interstitial{}, m_btn_video{};
@@ -407,6 +426,14 @@ public:
     NodeRef m_credits_node{};
     int64_t m_credits_start_ms{};  // 0 off, 1 armed, else rolling since
     // ----- gifts/ -----
+    // -- the gift catalogue (GiftCatalogue.cpp) --
+    int m_gift_set{};  // image set being opened, 0 or 1
+    // Category 0 (base) and 1 (dog) pictures of set 1 (right) and set 0 (wrong).
+    SpriteRef m_gift_base_right{}, m_gift_dog_right{}, m_gift_base_wrong{}, m_gift_dog_wrong{};
+    Vec2 m_gift_offset_right{}, m_gift_offset_wrong{};  // placement read by the answer screens
+
+    // -- the gift boxes (GiftBoxes.cpp) --
+
     int m_gifts_to_show{}, m_gift_serial{}, m_gifts_to_open{};
     int m_boxes_to_throw{};
     uint8_t m_bl_fall_active{};
@@ -418,7 +445,9 @@ public:
     SpriteRef m_gift_box_sprites[58]{};                // box number 1..57; null until created
     float m_gift_box_scales[58]{};                     // remembered scale of each box picture
     // ----- ads/ -----
+
     // ----- share/ -----
+
 
 protected:
     HelloWorld();

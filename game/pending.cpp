@@ -11,10 +11,9 @@
 // Without the acted-out sequences an answer is judged at once: a right one
 // (or a revealed tip) brings a new exercise, a wrong one asks the same
 // exercise again. No step is left running, so the game never gets stuck.
-void HelloWorld::f_sequence_frame(float)
+void HelloWorld::f_answer_screen_frame(float)
 {
-    if (m_anim_step == 0) return;
-    const bool next = m_tip_shown != 0 || (m_anim_step == -1 && m_chosen_answer == m_right_answer);
+    const bool next = m_tip_shown != 0 || m_chosen_answer == m_right_answer;
     m_tip_shown = 0;
     m_anim_step = 0;
     m_pressed_digit = 0;  // the finger is up: no grey preview left behind
@@ -25,6 +24,14 @@ void HelloWorld::f_sequence_frame(float)
         f_refresh_screen_after_animation();
     }
 }
+
+void HelloWorld::f_sequence_start() {}
+// Each mode goes straight to its answer screen.
+void HelloWorld::f_mode0_frame(float) { m_anim_step = 10098; }
+void HelloWorld::f_mode1_frame(float) { m_anim_step = 10098; }
+void HelloWorld::f_mode2_frame(float) { m_anim_step = 10098; }
+void HelloWorld::f_verdict_frame(float) { m_anim_step = 10098; }
+void HelloWorld::f_fly_up_objects() {}
 
 void HelloWorld::f_hide_all_answers_animation() {}
 void HelloWorld::f_show_right_answer_scr() {}
