@@ -445,6 +445,7 @@ public:
     SpriteRef m_gift_box_sprites[58]{};                // box number 1..57; null until created
     float m_gift_box_scales[58]{};                     // remembered scale of each box picture
     // ----- ads/ -----
+    void f_gift_for_right_answer();  // the policy's gift step, first thing f_hide_all_answers_animation does
 
     // ----- share/ -----
 

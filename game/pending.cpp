@@ -71,6 +71,7 @@ void HelloWorld::f_stop_gifts_box_animation() {}
 void HelloWorld::f_gift_boxes_frame(float) {}
 
 // ===== advertising and the debug overlay =====================================
+void HelloWorld::f_gift_for_right_answer() {}
 void HelloWorld::f_debug_overlay_frame() {}
 
 // No rewarded video can have played without an ad plug-in.
