@@ -376,6 +376,10 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_gift_box_scales);
     NODE(m_gift_box_sprites);
     // ----- ads/ -------------------------------------------------------------
+    t.globals = true;
+    GLOBAL(g_Options__AdVideos_watched_Q);
+    GLOBAL(g_Options__AdVideos_watched_response);
+    t.globals = false;
     // ----- share/ -----------------------------------------------------------
 
     // ----- globals ----------------------------------------------------------

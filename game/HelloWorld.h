@@ -466,6 +466,11 @@ extern const char* g_p_ad_inter_sz[14];
 extern int g__Ad_shown_times;
 extern int g_banner_box_y;        // scene/: top of the banner box (0 while the banner is off)
 extern int g_adBanner_restarted;  // scene/: banner restarts (the debug overlay shows it)
+// ads/: rewarded videos watched and not yet spent (the banner-off button
+// spends three), and the pending reward the next frame turns into gifts
+// (0 none, 1.0 a dismissed full-screen ad or an earned gift).
+extern int g_Options__AdVideos_watched_Q;
+extern float g_Options__AdVideos_watched_response;
 
 // anim/: h in degrees, s and l in percent; r, g, b 0..255.
 void HSLtoRGB(unsigned& r, unsigned& g, unsigned& b, const unsigned& h, const unsigned& s,

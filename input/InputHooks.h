@@ -4,7 +4,5 @@
 // holds weak stand-ins that its real definitions replace.
 #pragma once
 
-// Rewarded videos watched and not yet spent; the banner-off button spends three.
-extern int g_Options__AdVideos_watched_Q;
 // Asks the ad plug-in to cache every interstitial unit it has not ready.
 void g_cache_all_interstitial_Ads();

@@ -6,6 +6,7 @@
 #include "game/HelloWorld.h"
 
 __attribute__((weak)) int g_Options__AdVideos_watched_Q = 0;
+__attribute__((weak)) float g_Options__AdVideos_watched_response = 0;
 
 __attribute__((weak)) void g_cache_all_interstitial_Ads()
 {
