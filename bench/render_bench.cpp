@@ -1,40 +1,42 @@
-// render_bench.cpp - the cost of drawing a busy game frame with the
-// software renderer, next to an empty frame (SDL clear and present only).
+// render_bench.cpp - the engine's frame cost against the same scene drawn
+// with direct SDL calls, both on SDL's software renderer at 720 x 1280.
 //
-// Scene: 300 sprites (ball and box images of two sizes, some turned, some
-// translucent, some nine-slice) and 30 text labels in a 720 x 1280 headless
-// window. Each benchmark iteration is one Director::stepFrame().
-// After the runs it prints the busy frame's cost as a multiple of the empty
-// frame's.
+// Scene: 300 sprites (ball images of two sizes, some turned, some
+// translucent, every tenth a nine-slice box) and 30 text labels. The
+// engine draws it as nodes through Director::stepFrame(); the direct
+// version makes the same copies itself (SDL_RenderCopyEx with colour and
+// alpha modulation, blending on) into its own software renderer. Frames of
+// the two alternate, so both see the same machine load. Prints
+//   <case>: min <x> ms, median <y> ms, <r>x <reference>
+//
+//   build/release/bench/render_bench [--quick]
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Font.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
-#include <benchmark/benchmark.h>
+#include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
 
-constexpr int kW = 720, kH = 1280;
-
-std::map<std::string, double>& results()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
+constexpr int kW = 720, kH = 1280, kSprites = 300, kLabels = 30;
+using Clock = std::chrono::steady_clock;
 
 // A round ball: opaque inside, soft transparent edge.
-Ref<Texture> ballTexture(int size, uint8_t r, uint8_t g, uint8_t b)
+std::vector<uint8_t> ballPixels(int size, uint8_t r, uint8_t g, uint8_t b)
 {
     std::vector<uint8_t> px;
     const float c = (size - 1) / 2.0f;
@@ -44,54 +46,184 @@ Ref<Texture> ballTexture(int size, uint8_t r, uint8_t g, uint8_t b)
             uint8_t a = d < 0.9f ? 255 : d < 1 ? static_cast<uint8_t>((1 - d) * 2550) : 0;
             px.insert(px.end(), {r, g, b, a});
         }
-    return Texture::fromPixels(size, size, px.data());
+    return px;
 }
 
-Director* makeDirector()
+struct Ball {
+    int size;
+    uint8_t r, g, b;
+};
+constexpr Ball kBalls[4] = {{128, 230, 80, 60}, {128, 60, 120, 230}, {64, 90, 200, 90},
+                            {64, 240, 220, 60}};
+
+// One sprite of the scene, as both versions draw it.
+struct Item {
+    int texture;
+    float x, y, scale, rotation;
+    uint8_t opacity;
+    bool nineSlice;
+    int z;
+};
+
+std::vector<Item> sceneItems()
 {
-    DirectorConfig cfg;
-    cfg.headless = true;
-    cfg.width = kW;
-    cfg.height = kH;
-    return Director::create(cfg);
+    std::vector<Item> items;
+    for (int i = 0; i < kSprites; ++i)
+        items.push_back({i % 4, static_cast<float>((i * 53) % kW),
+                         static_cast<float>((i * 97) % kH), 0.4f + (i % 7) * 0.15f,
+                         i % 3 == 0 ? static_cast<float>(i * 7 % 360) : 0.0f,
+                         static_cast<uint8_t>(i % 5 == 0 ? 150 : 255), i % 10 == 0, i % 4});
+    // Drawing order: by z, then insertion.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.z < b.z; });
+    return items;
 }
 
-// Runs the timed frames and keeps the mean frame time in milliseconds.
-void runFrames(benchmark::State& state, Director* d, const char* name)
+std::string labelText(int i) { return std::to_string(i) + " + " + std::to_string(9 - i % 10) + " = ?"; }
+Vec2 labelPos(int i) { return {static_cast<float>(60 + (i % 5) * 140), static_cast<float>(100 + i * 38)}; }
+
+struct Timing {
+    double min = 0, median = 0;
+};
+
+Timing summarise(std::vector<double> ms)
 {
-    d->setDrawEveryFrame(true);  // headless frames are otherwise drawn only when captured
-    d->stepFrame(1.0f / 60);     // the first frame makes the renderer copies
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) d->stepFrame(1.0f / 60);
-    std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0) results()[name] = spent.count() / state.iterations();
+    if (ms.empty()) return {};
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
 }
 
-void BM_EmptyFrame(benchmark::State& state)
+void report(const char* name, Timing t, double ref, const char* refName)
 {
-    Director* d = makeDirector();
-    if (!d) {
-        state.SkipWithError("no headless director");
-        return;
+    std::printf("%s: min %.2f ms, median %.2f ms, %.2fx %s\n", name, t.min, t.median,
+                ref > 0 ? t.median / ref : 0.0, refName);
+}
+
+// ---------------------------------------------------------- direct SDL ----
+
+class Direct {
+public:
+    bool init(const std::string& fontPath)
+    {
+        m_target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        m_r = m_target ? SDL_CreateSoftwareRenderer(m_target) : nullptr;
+        if (!m_r) return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        for (const Ball& b : kBalls) {
+            std::vector<uint8_t> px = ballPixels(b.size, b.r, b.g, b.b);
+            m_tex.push_back(upload(b.size, b.size, px.data()));
+            // Turned copies unsmoothed, as the engine draws them: SDL's
+            // smooth turn is several times slower.
+            m_nearest.push_back(upload(b.size, b.size, px.data()));
+            SDL_SetTextureScaleMode(m_nearest.back(), SDL_ScaleModeNearest);
+        }
+        for (int i = 0; i < kLabels; ++i) {
+            Image img = Font::renderText(fontPath, 40, labelText(i));
+            if (img.empty()) return false;
+            m_labels.push_back({upload(img.width, img.height, img.rgba.data()), img.width,
+                                img.height});
+        }
+        m_items = sceneItems();
+        return true;
     }
-    d->runWithScene(Scene::create());
-    runFrames(state, d, "empty");
-    Director::destroy();
-}
 
-void BM_GameFrame(benchmark::State& state)
-{
-    Director* d = makeDirector();
-    if (!d) {
-        state.SkipWithError("no headless director");
-        return;
+    ~Direct()
+    {
+        if (m_r) SDL_DestroyRenderer(m_r);  // frees the textures
+        if (m_target) SDL_FreeSurface(m_target);
     }
-    Files::addSearchPath(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string());
+
+    void frame()
+    {
+        SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
+        SDL_RenderClear(m_r);
+        for (const Item& it : m_items) {
+            SDL_Texture* t = it.rotation != 0 ? m_nearest[it.texture] : m_tex[it.texture];
+            SDL_SetTextureAlphaMod(t, it.opacity);
+            const float side = static_cast<float>(kBalls[it.texture].size);
+            if (it.nineSlice)
+                nineSlice(t, side, it);
+            else
+                copy(t, {0, 0, static_cast<int>(side), static_cast<int>(side)}, it.x, kH - it.y,
+                     side * it.scale, side * it.scale, it.rotation, {it.x, kH - it.y});
+        }
+        for (int i = 0; i < kLabels; ++i) {
+            const LabelTex& l = m_labels[i];
+            SDL_SetTextureColorMod(l.tex, 20, 20, 20);
+            Vec2 p = labelPos(i);
+            SDL_FRect dst{p.x - l.w / 2.0f, kH - p.y - l.h / 2.0f, static_cast<float>(l.w),
+                          static_cast<float>(l.h)};
+            SDL_RenderCopyF(m_r, l.tex, nullptr, &dst);
+        }
+        SDL_RenderPresent(m_r);
+    }
+
+private:
+    struct LabelTex {
+        SDL_Texture* tex;
+        int w, h;
+    };
+
+    SDL_Texture* upload(int w, int h, const uint8_t* rgba)
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32,
+                                                            w * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(m_r, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    }
+
+    // A source part drawn at centre (cx, cy) (screen pixels), turned about pivot.
+    void copy(SDL_Texture* t, SDL_Rect src, float cx, float cy, float w, float h, float angle,
+              Vec2 pivot)
+    {
+        SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
+        SDL_RenderCopyExF(m_r, t, &src, &dst, angle, &centre, SDL_FLIP_NONE);
+    }
+
+    // A 200 x 90 box, corners a third of the image, scaled and turned as a whole.
+    void nineSlice(SDL_Texture* t, float side, const Item& it)
+    {
+        const float W = 200, H = 90, in = side / 3;
+        const float k = std::min({1.0f, W / (2 * in), H / (2 * in)});
+        const float xs[4] = {0, in * k, W - in * k, W}, ys[4] = {0, in * k, H - in * k, H};
+        const int us[4] = {0, static_cast<int>(in), static_cast<int>(side - in),
+                           static_cast<int>(side)};
+        const float s = it.scale, c = std::cos(it.rotation * 3.14159265f / 180),
+                    sn = std::sin(it.rotation * 3.14159265f / 180);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                // Patch centre relative to the box centre, scaled and turned
+                // clockwise on screen (y down).
+                float px = ((xs[i] + xs[i + 1]) / 2 - W / 2) * s;
+                float py = ((ys[j] + ys[j + 1]) / 2 - H / 2) * s;
+                float cx = it.x + px * c - py * sn, cy = kH - it.y + px * sn + py * c;
+                SDL_Rect src{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]};
+                copy(t, src, cx, cy, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s,
+                     it.rotation, {cx, cy});
+            }
+    }
+
+    SDL_Surface* m_target = nullptr;
+    SDL_Renderer* m_r = nullptr;
+    std::vector<SDL_Texture*> m_tex, m_nearest;
+    std::vector<LabelTex> m_labels;
+    std::vector<Item> m_items;
+};
+
+// -------------------------------------------------------------- engine ----
+
+Ref<Scene> engineScene(const std::string& font)
+{
     Ref<Scene> scene = Scene::create();
-    const Ref<Texture> textures[] = {ballTexture(128, 230, 80, 60), ballTexture(128, 60, 120, 230),
-                                     ballTexture(64, 90, 200, 90), ballTexture(64, 240, 220, 60)};
-    for (int i = 0; i < 300; ++i) {
+    std::vector<Ref<Texture>> textures;
+    for (const Ball& b : kBalls) {
+        std::vector<uint8_t> px = ballPixels(b.size, b.r, b.g, b.b);
+        textures.push_back(Texture::fromPixels(b.size, b.size, px.data()));
+    }
+    for (int i = 0; i < kSprites; ++i) {
         Ref<Sprite> s = Sprite::createWithTexture(textures[i % 4]);
         if (i % 10 == 0) {
             s->setNineSlice(true);
@@ -103,43 +235,82 @@ void BM_GameFrame(benchmark::State& state)
         if (i % 5 == 0) s->setOpacity(150);
         scene->addChild(s, i % 4);
     }
-    int labels = 0;
-    for (int i = 0; i < 30; ++i) {
-        Ref<Label> l = Label::createWithTTF(
-            std::to_string(i) + " + " + std::to_string(9 - i % 10) + " = ?", "ttf/0.ttf", 40);
-        if (!l) continue;
-        ++labels;
-        l->setPosition({static_cast<float>(60 + (i % 5) * 140), static_cast<float>(100 + i * 38)});
+    for (int i = 0; i < kLabels; ++i) {
+        Ref<Label> l = Label::createWithTTF(labelText(i), font, 40);
+        if (!l) return nullptr;
+        l->setPosition(labelPos(i));
         l->setColor({20, 20, 20});
         scene->addChild(l, 10);
     }
-    if (labels < 30) {
-        state.SkipWithError("labels missing (no res/ttf/0.ttf?)");
-        Director::destroy();
-        return;
-    }
-    d->runWithScene(scene);
-    runFrames(state, d, "game");
-    scene.reset();
-    Director::destroy();
+    return scene;
 }
-
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto& r = results();
-    if (r.count("empty") && r.count("game") && r["empty"] > 0)
-        std::printf(
-            "720x1280, 300 sprites + 30 labels: %.3f ms per frame; empty frame "
-            "(clear + present): %.3f ms; ratio %.1f\n",
-            r["game"], r["empty"], r["game"] / r["empty"]);
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else {
+            std::fprintf(stderr, "usage: render_bench [--quick]\n");
+            return 2;
+        }
+    }
+    const int frames = quick ? 5 : 300;
+
+    DirectorConfig cfg;
+    cfg.headless = true;
+    cfg.width = kW;
+    cfg.height = kH;
+    Director* d = Director::create(cfg);
+    if (!d) {
+        std::fprintf(stderr, "render_bench: no headless director\n");
+        return 1;
+    }
+    Files::addSearchPath(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string());
+    const std::string font = "ttf/0.ttf";
+    Ref<Scene> scene = engineScene(font);
+    Direct direct;
+    if (!scene || !direct.init(Font::resolve(font))) {
+        std::fprintf(stderr, "render_bench: scene not made (no res/ttf/0.ttf?)\n");
+        Director::destroy();
+        return 1;
+    }
+    d->runWithScene(scene);
+    d->setDrawEveryFrame(true);  // headless frames are otherwise drawn only when captured
+
+    // Warm-up: the renderer copies and caches of both versions.
+    for (int i = 0; i < 3; ++i) {
+        d->stepFrame(1.0f / 60);
+        direct.frame();
+    }
+    std::vector<double> eng, dir, empty;
+    for (int i = 0; i < frames; ++i) {
+        auto t = Clock::now();
+        d->stepFrame(1.0f / 60);
+        auto u = Clock::now();
+        direct.frame();
+        auto v = Clock::now();
+        eng.push_back(std::chrono::duration<double, std::milli>(u - t).count());
+        dir.push_back(std::chrono::duration<double, std::milli>(v - u).count());
+    }
+    // The empty frame: the same director with nothing in its scene.
+    d->runWithScene(Scene::create());
+    scene.reset();
+    for (int i = 0; i < frames; ++i) {
+        auto t = Clock::now();
+        d->stepFrame(1.0f / 60);
+        empty.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+    }
+    Director::destroy();
+
+    const Timing e = summarise(eng), s = summarise(dir), z = summarise(empty);
+    report("empty frame", z, z.median, "clear-and-present");
+    report("engine frame", e, z.median, "clear-and-present");
+    report("direct SDL frame", s, z.median, "clear-and-present");
+    report("engine vs direct SDL", e, s.median, "direct");
     return 0;
 }

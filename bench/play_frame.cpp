@@ -1,0 +1,257 @@
+// play_frame.cpp - what a frame of the real game costs at 720 x 1280 with
+// SDL's software renderer, headless on the fake clock.
+//
+// Drives the game the way a child would (taps on its buttons, a reward
+// through the state's mailbox), then times drawn frames of each screen:
+//   <case>: min <x> ms, median <y> ms, <r>x clear-and-present
+// where the reference is an SDL clear and present of the same size. Then the
+// start-up wall times and peak memory:
+//   <name>: <value> <unit>
+//
+//   build/release/bench/play_frame [--quick]
+#include "app/App.h"
+#include "app/ScenarioRunner.h"
+#include "app/StateDump.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Sprite.h"
+#include "game/HelloWorld.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 720, kH = 1280;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct Timing {
+    double min = 0, median = 0;
+};
+
+Timing summarise(std::vector<double> ms)
+{
+    if (ms.empty()) return {};
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+// The reference: an SDL clear and present of the same size, software renderer.
+Timing clearAndPresent(int frames)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    std::vector<double> ms;
+    for (int i = 0; r && i < frames; ++i) {
+        auto t = Clock::now();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        ms.push_back(msSince(t));
+    }
+    if (r) SDL_DestroyRenderer(r);
+    if (s) SDL_FreeSurface(s);
+    return summarise(ms);
+}
+
+// Peak resident memory of the process so far, in MB (VmHWM).
+double peakRssMb()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+app::ScenarioRunner g_run(16);
+
+int field(const char* name)
+{
+    if (!gp_this) return 0;
+    app::StateValue v = app::stateValue(*gp_this, name);
+    return v.found && v.value.is_number() ? v.value.get<int>() : 0;
+}
+
+// Runs a script; false (and the message printed) when a line failed. Its
+// frames are not drawn: only the timed ones are.
+bool script(const std::string& s)
+{
+    engine::Director* d = engine::Director::getInstance();
+    if (d) d->setDrawEveryFrame(false);
+    app::RunResult r = g_run.runScript(s, "play_frame");
+    if (d) d->setDrawEveryFrame(true);
+    if (r.exitCode != 0) std::printf("note: %s\n", r.message.c_str());
+    return r.exitCode == 0;
+}
+
+// Times `frames` drawn frames; before each one, `prepare` may tap or set.
+Timing timeFrames(int frames, const std::function<void()>& prepare = nullptr)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < frames && !g_run.gameEnded(); ++i) {
+        if (prepare) prepare();
+        auto t = Clock::now();
+        g_run.frame();
+        ms.push_back(msSince(t));
+    }
+    return summarise(ms);
+}
+
+void report(const char* name, Timing t, Timing ref)
+{
+    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", name, t.min,
+                t.median, ref.median > 0 ? t.median / ref.median : 0.0);
+    std::fflush(stdout);
+}
+
+// Every gift picture the game holds (both image sets).
+int giftPictures()
+{
+    int n = 0;
+    if (!gp_this) return 0;
+    for (auto& set : gp_this->m_gifts)
+        for (auto& cat : set)
+            for (auto& group : cat)
+                for (auto& g : group) n += g.picture ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else {
+            std::fprintf(stderr, "usage: play_frame [--quick]\n");
+            return 2;
+        }
+    }
+    const int frames = quick ? 5 : 240;
+
+    const std::string root = app::findResourceRoot(argc > 0 ? argv[0] : "");
+    if (root.empty()) {
+        std::fprintf(stderr, "play_frame: no res/ folder found\n");
+        return 1;
+    }
+    const fs::path data = fs::temp_directory_path() / ("play_frame." + std::to_string(getpid()));
+    fs::create_directories(data);
+    engine::Files::setWritablePath(data.string() + "/");
+    engine::Clock::setFake(1704067200000LL);
+
+    // ---- start-up, drawn as a window would draw it ----
+    auto t0 = Clock::now();
+    app::StartOptions so;
+    so.headless = true;
+    so.width = kW;
+    so.height = kH;
+    so.language = "en";
+    so.resourceRoot = root;
+    app::start(so);
+    engine::Director* d = engine::Director::getInstance();
+    if (!d || !gp_this) {
+        std::fprintf(stderr, "play_frame: the game did not start\n");
+        return 1;
+    }
+    d->setDrawEveryFrame(true);
+    g_run.frame();
+    const double firstFrame = msSince(t0);
+    for (int i = 0; i < 2000 && gp_this && gp_this->m_bl_boxes_loaded == 0; ++i) g_run.frame();
+    const double startUp = msSince(t0);
+    const double rssStart = peakRssMb();
+    if (!gp_this || gp_this->m_bl_boxes_loaded == 0) {
+        std::fprintf(stderr, "play_frame: start-up did not end\n");
+        return 1;
+    }
+
+    const Timing ref = clearAndPresent(quick ? 20 : 400);
+
+    // ---- the idle play screen in modes 0, 3 and 4 ----
+    script("wait 1000\n");
+    report("play mode 0 idle", timeFrames(frames), ref);
+    for (int mode : {3, 4}) {
+        script("tap m_btn_mode[" + std::to_string(mode) + "]\nwait 2500\n");
+        std::string name = "play mode " + std::to_string(mode) + " idle";
+        report(name.c_str(), timeFrames(frames), ref);
+    }
+
+    // ---- a mode-0 sequence: the right digit, again whenever it is over ----
+    script("tap m_btn_mode[0]\nwait 2500\n");
+    auto answerWhenIdle = [] {
+        if (field("m_anim_step") != 0) return;
+        const int right = field("m_right_answer");
+        if (right >= 1 && right <= 9)
+            script("tap m_btn_digit[" + std::to_string(right) + "]\n");
+    };
+    report("play mode 0 sequence", timeFrames(frames, answerWhenIdle), ref);
+    script("wait 12000\n");  // the last answer screen, the boxes it may have earned
+
+    // ---- the statistics screen, opened from the options screen ----
+    if (script("tap m_btn_options\nwait 1500\ntap m_btn_opt_stats\nwait 1500\n") &&
+        field("m_stats_state") == 1)
+        report("statistics screen", timeFrames(frames), ref);
+    else
+        report("statistics screen (not shown)", timeFrames(frames), ref);
+    script("key back\nwait 1500\nkey back\nwait 1500\n");
+    if (field("m_stats_state") != 0 || field("m_options_state") != 0) {
+        script("tap m_btn_opt_close\nwait 1500\n");
+    }
+
+    // ---- a gift-box fall: one rewarded gift on the idle mode-0 screen ----
+    script("wait 1000\nset g_Options__AdVideos_watched_response 1\nframes 1\n");
+    report("gift-box fall", timeFrames(frames), ref);
+    script("wait 12000\n");
+
+    // ---- every gift open: the rewards a long play would earn ----
+    script("set m_gifts_to_open 78\n");
+    for (int i = 0; i < 80 && gp_this; ++i) gp_this->f_gift_open();
+    gp_this->f_gifts_choose(1);
+    g_run.frame();
+    int gifts = giftPictures();
+    // Until the game opens gifts itself, hold every picture the way it would.
+    std::vector<engine::Ref<engine::Sprite>> held;
+    if (gifts < 78) {
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(root) / "res" / "g"))
+            if (e.path().extension() == ".png")
+                if (auto s = engine::Sprite::create(e.path().string())) {
+                    s->setVisible(false);
+                    gp_this->addChild(s, 7510);
+                    held.push_back(s);
+                }
+        std::printf("note: the game opened %d gift pictures; the bench loaded %zu\n", gifts,
+                    held.size());
+        gifts += static_cast<int>(held.size());
+        g_run.frame();
+    }
+
+    std::printf("first frame: %.0f ms\n", firstFrame);
+    std::printf("start-up done: %.0f ms\n", startUp);
+    std::printf("peak RSS after start-up: %.0f MB\n", rssStart);
+    std::printf("gift pictures open: %d\n", gifts);
+    std::printf("peak RSS with every gift open: %.0f MB\n", peakRssMb());
+
+    app::shutdown();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return 0;
+}
