@@ -31,7 +31,6 @@ void HelloWorld::f_mode0_frame(float) { m_anim_step = 10098; }
 void HelloWorld::f_mode1_frame(float) { m_anim_step = 10098; }
 void HelloWorld::f_mode2_frame(float) { m_anim_step = 10098; }
 void HelloWorld::f_verdict_frame(float) { m_anim_step = 10098; }
-void HelloWorld::f_fly_up_objects() {}
 
 void HelloWorld::f_hide_all_answers_animation() {}
 void HelloWorld::f_show_right_answer_scr() {}
