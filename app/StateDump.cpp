@@ -372,6 +372,14 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_stats_total_count);
     FIELD(m_stats_total_right);
     // ----- options/ ---------------------------------------------------------
+    NODE(m_options_back);
+    NODE(m_opt_close_icon);
+    NODE(m_opt_stats_icon);
+    NODE(m_banner_off_films);
+    NODE(m_banner_off_arrow);
+    NODE(m_banner_off_banner);
+    NODE(m_credits_back);
+    FIELD(m_credits_h);
     // ----- gifts/ -----------------------------------------------------------
     FIELD(m_gift_box_scales);
     NODE(m_gift_box_sprites);

@@ -255,7 +255,7 @@ public:
 
     // ===== options (options/) ===============================================
     void f_btn_Stats_Options_selected();
-    void f_create_Options_permanent_elements();
+    int f_create_Options_permanent_elements();  // 0, -1 root or background, -2 a button
     void f_prepare_Options_elements();
     void f_redraw_Options_Node(float dt);
     void f_fix_speed_buttons();
@@ -347,7 +347,6 @@ public:
     void f_btn_banner_off();
     void f_stop_credits();
     void f_change_speed(bool slower);  // keeps a running step's progress
-    void f_show_speed_buttons();
     void f_shuffle_digit_slots();      // mode 4: swaps the end positions
     // ----- anim/ -----
     // Play-field drawing.
@@ -425,6 +424,17 @@ public:
     ButtonRef m_btn_opt_close{}, m_btn_opt_stats{}, m_btn_banner_off{};
     NodeRef m_credits_node{};
     int64_t m_credits_start_ms{};  // 0 off, 1 armed, else rolling since
+    SpriteRef m_options_back{};        // the screen's background
+    SpriteRef m_opt_close_icon{};      // "exit_w2.png" on the close button
+    SpriteRef m_opt_stats_icon{};      // "stats.png" on the statistics button
+    SpriteRef m_banner_off_films[3][2]{};  // per watched video: grey, coloured
+    SpriteRef m_banner_off_arrow{}, m_banner_off_banner{};
+    SpriteRef m_credits_back{};        // background of the credits panel
+    float m_credits_h{};               // height of the credits panel
+    // Hides what the play screen shows under a full-screen panel.
+    void f_hide_play_controls();
+    // One frame of the credits roll while a screen is shown.
+    void f_roll_credits();
     // ----- gifts/ -----
     // -- the gift catalogue (GiftCatalogue.cpp) --
     int m_gift_set{};  // image set being opened, 0 or 1

@@ -1,6 +1,6 @@
 // pending.cpp - safe stand-ins for the game methods of subsystems not built
 // yet: the mode sequences and answer screens, hint bonuses, the statistics
-// and options screens, gifts, the advertising policy and the debug overlay.
+// screen, gifts, the advertising policy and the debug overlay.
 //
 // Each does nothing, or the least that keeps the game playable; the folder
 // that builds the real behaviour takes its method out of this file.
@@ -49,15 +49,8 @@ void HelloWorld::f_prepare_Statistics() {}
 void HelloWorld::f_create_Statistics_permanent_elements() {}
 void HelloWorld::f_redraw_Statistic_Node(float) {}
 
-// ===== options screen ========================================================
-void HelloWorld::f_btn_Stats_Options_selected() {}
-void HelloWorld::f_create_Options_permanent_elements() {}
-void HelloWorld::f_prepare_Options_elements() {}
-void HelloWorld::f_redraw_Options_Node(float) {}
-void HelloWorld::f_fix_speed_buttons() {}
+// ===== the ad-strip button of the advertising policy ========================
 void HelloWorld::f_refresh__on_banner_button__visibility() {}
-void HelloWorld::f_prepare_creator_font_sz() {}
-void HelloWorld::f_prepare_creators_info() {}
 
 // ===== gifts =================================================================
 void HelloWorld::f_gifts_array_init() {}

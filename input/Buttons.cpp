@@ -32,11 +32,6 @@ void hide(const NodeRef& node)
     if (node) node->setVisible(false);
 }
 
-void show(const NodeRef& node, bool visible)
-{
-    if (node) node->setVisible(visible);
-}
-
 // The digit of a digit button, 0 for any other sender.
 int digitOf(const HelloWorld& game, const engine::Button* sender)
 {
@@ -229,12 +224,12 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
     }
     if (is(sender, m_btn_slower)) {
         if (m_speed_factor < 2) f_change_speed(true);
-        f_show_speed_buttons();
+        f_fix_speed_buttons();
         return;
     }
     if (is(sender, m_btn_faster)) {
         if (m_speed_factor > 0.125f) f_change_speed(false);
-        f_show_speed_buttons();
+        f_fix_speed_buttons();
         return;
     }
     if (is(sender, m_btn_sound)) {
@@ -277,6 +272,7 @@ void HelloWorld::f_btn_tip()
 
 void HelloWorld::f_btn_banner_off()
 {
+    if (g_Options__AdVideos_watched_Q < 3) return;  // the button is disabled then
     f_stop_credits();
     f_prepare_Options_elements();
     m_bl_banner_on = 0;
@@ -318,16 +314,6 @@ void HelloWorld::f_change_speed(bool slower)
     }
     m_step_start_ms = m_step_end_ms - m_step_duration_ms;
     f_recount_anim_ratio();
-}
-
-void HelloWorld::f_show_speed_buttons()
-{
-    const bool slower = m_speed_factor < 2;
-    const bool faster = m_speed_factor > 0.125f;
-    show(m_btn_slower, slower);
-    show(m_slower_icon, slower);
-    show(m_btn_faster, faster);
-    show(m_faster_icon, faster);
 }
 
 void HelloWorld::f_btn_Hint_selected()
