@@ -83,6 +83,7 @@ int HelloWorld::f_create_Options_permanent_elements()
         m_options_node->setVisible(false);
         addChild(m_options_node, 5500);
         m_credits_start_ms = 1;  // the credits roll over the first screen shown
+        f_prepare_creators_info();
     }
     if (!m_options_back && m_tex_options_back) {
         m_options_back = engine::Sprite::createWithTexture(m_tex_options_back);
@@ -258,14 +259,15 @@ void HelloWorld::f_redraw_Options_Node(float)
 
 // ===== credits panel =========================================================
 // The panel is kept for credit lines; this game has none, so it rolls empty.
+// It exists from scene construction on, armed or not, so opening a screen
+// never changes the number of nodes.
 
 void HelloWorld::f_prepare_creators_info()
 {
     if (m_credits_node) m_credits_node->removeFromParent();
-    m_credits_node.reset();
     m_credits_back.reset();
-    if (m_credits_start_ms != 1) return;
     m_credits_node = engine::Node::create();
+    if (!m_credits_node) return;
     m_credits_node->setVisible(false);
     addChild(m_credits_node, 10000);
     if (m_tex_creators_back) {
@@ -277,10 +279,7 @@ void HelloWorld::f_prepare_creators_info()
 
 void HelloWorld::f_prepare_creator_font_sz()
 {
-    if (!m_credits_node) {
-        if (m_credits_start_ms == 1) f_prepare_creators_info();
-        return;
-    }
+    if (!m_credits_node) return;
     // The background stretches over the screen's width behind the lines.
     const float W = visibleSize(*this).width;
     m_credits_h = 0;  // no credit lines
