@@ -6,8 +6,10 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Settings.h"
 #include "game/HelloWorld.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 namespace app {
 
 namespace {
+
+constexpr const char* kWindowSizeKey = "window_size";
 
 bool hasRes(const fs::path& dir)
 {
@@ -37,7 +41,31 @@ void resetFrameGlobals()
     g__Ad_shown_times = 0;
 }
 
+// The size a user gave the window, for the next start (never full screen,
+// never headless).
+void rememberWindowSize()
+{
+    engine::Director* d = engine::Director::getInstance();
+    if (!d || d->isHeadless() || d->isFullscreen()) return;
+    const engine::Size s = d->windowSizeInPoints();
+    engine::Settings::instance().setString(kWindowSizeKey,
+                                           std::to_string(static_cast<int>(s.width)) + "x" +
+                                               std::to_string(static_cast<int>(s.height)));
+}
+
 }  // namespace
+
+bool rememberedWindowSize(int& w, int& h)
+{
+    const std::string v = engine::Settings::instance().getString(kWindowSizeKey, "");
+    int rw = 0, rh = 0;
+    char tail = 0;
+    if (std::sscanf(v.c_str(), "%dx%d%c", &rw, &rh, &tail) != 2) return false;
+    if (rw < 16 || rh < 16 || rw > 8192 || rh > 8192) return false;
+    w = rw;
+    h = rh;
+    return true;
+}
 
 std::string findResourceRoot(const std::string& executablePath)
 {
@@ -46,6 +74,8 @@ std::string findResourceRoot(const std::string& executablePath)
     if (ec || exe.empty()) exe = fs::absolute(executablePath, ec);
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (hasRes(dir)) return dir.string();
+        // Installed: bin/tallyvox beside share/tallyvox/res.
+        if (hasRes(dir / "share" / "tallyvox")) return (dir / "share" / "tallyvox").string();
         if (dir == dir.parent_path()) break;
     }
     if (const char* env = std::getenv("TALLYVOX_SOURCE_DIR"); env && hasRes(env)) return env;
@@ -89,8 +119,13 @@ bool start(const StartOptions& options)
 
     engine::Files::addSearchPath("res");
 
+    director->setWindowIcon("icon.png");
     director->onResize = [](int w, int h) {
         if (gp_this) gp_this->onWindowSizeChanged(w, h);
+        rememberWindowSize();
+    };
+    director->buttonForKey = [](int key) {
+        return gp_this ? gp_this->f_button_for_key(key) : ButtonRef();
     };
     director->onEnterBackground = enterBackground;
     director->onEnterForeground = enterForeground;
@@ -117,6 +152,9 @@ void enterForeground()
 
 void shutdown()
 {
+    // The remembered window size is written once, not on every resize.
+    if (engine::Director* d = engine::Director::getInstance(); d && !d->isHeadless())
+        engine::Settings::instance().flush();
     engine::Audio::stopAll();
     engine::Director::destroy();
     engine::Audio::end();

@@ -16,10 +16,15 @@ struct StartOptions {
     std::string resourceRoot;       // the folder holding res/; empty: keep the current root
 };
 
-// The folder that holds res/: next to the executable or one of its parents,
+// The folder that holds res/: next to the executable or one of its parents
+// (or share/tallyvox beside them, for an installed game),
 // else $TALLYVOX_SOURCE_DIR, else the source tree the build came from; empty
 // when none has a res/ folder.
 std::string findResourceRoot(const std::string& executablePath);
+
+// The window size (points) remembered from the last windowed run; false
+// when there is none. Read from the settings of the current writable folder.
+bool rememberedWindowSize(int& w, int& h);
 
 // The start callback: creates the director and window, starts the plug-in
 // framework and plug-ins, sets up the view and the search path "res", and

@@ -58,6 +58,19 @@ bool toPoint(const std::string& xs, const std::string& ys, engine::Vec2& out)
     return true;
 }
 
+// The key code of a key name of the keydown / keyup commands; 0 for none.
+// The keypad's digits are the same keys to the game as the top row's.
+int keyNamed(const std::string& name)
+{
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+        return engine::digitKey(name[0] - '0');
+    if (name.size() == 3 && name.rfind("kp", 0) == 0 && name[2] >= '1' && name[2] <= '9')
+        return engine::digitKey(name[2] - '0');
+    if (name == "escape" || name == "backspace") return engine::kKeyBack;
+    if (name == "f11") return engine::kKeyFullscreen;
+    return 0;
+}
+
 std::string stripComment(const std::string& line)
 {
     const size_t hash = line.find('#');
@@ -191,6 +204,16 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
     if (cmd == "key") {
         if (n != 2 || w[1] != "back") return error("key takes 'back'");
         d->injectKeyReleased(engine::kKeyBack);
+        return done();
+    }
+
+    if (cmd == "keydown" || cmd == "keyup") {
+        const int code = n == 2 ? keyNamed(w[1]) : 0;
+        if (code == 0) return error(cmd + " takes 1..9, kp1..kp9, escape, backspace or f11");
+        if (cmd == "keydown")
+            d->injectKeyPressed(code);
+        else
+            d->injectKeyReleased(code);
         return done();
     }
 

@@ -7,6 +7,7 @@
 #include "app/StateDump.h"
 
 #include "engine/Director.h"
+#include "engine/Files.h"
 #include "engine/Label.h"
 
 #include <charconv>
@@ -485,6 +486,12 @@ nlohmann::json stateDump(HelloWorld& h)
     json j = {{"fields", json::object()}, {"globals", json::object()}, {"nodes", json::object()}};
     for (const auto& e : t.entries) j[e.global ? "globals" : "fields"][pointerOf(e.name)] = e.get();
     for (const auto& n : t.nodes) j["nodes"][n.name] = describeNode(n.node);
+    if (const engine::Director* d = engine::Director::getInstance()) {
+        const engine::Size px = d->windowSizeInPixels();
+        j["window"] = {
+            {"width", px.width}, {"height", px.height}, {"fullscreen", d->isFullscreen()}};
+    }
+    j["resource_root"] = engine::Files::resourceRoot();
     return j;
 }
 

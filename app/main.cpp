@@ -1,7 +1,8 @@
 // main.cpp - the tallyvox executable: the game in a window, or headless on a
 // fake clock driven by a script (the scenario runner).
 //
-//   tallyvox [--size WxH] [--lang xx]
+//   tallyvox [--size WxH] [--lang xx] [--data-dir DIR]
+//   tallyvox --version | --help
 //   tallyvox --headless [--size WxH] [--lang xx] [--clock-start EPOCH_MS]
 //            [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]
 //            [--screenshot FILE] [--state FILE]
@@ -31,6 +32,7 @@ struct Options {
     long long clockStart = kDefaultClockStart;
     int stepMs = 16;
     int frames = -1;
+    bool sizeGiven = false;
     std::string dataDir, script, screenshot, state;
 };
 
@@ -41,9 +43,23 @@ bool toLong(const std::string& s, long long& out)
 }
 
 constexpr const char* kUsage =
-    "usage: tallyvox [--headless] [--size WxH] [--lang xx] [--clock-start EPOCH_MS]\n"
-    "                [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]\n"
-    "                [--screenshot FILE] [--state FILE]\n";
+    "usage: tallyvox [OPTION]...\n"
+    "Tallyvox, a counting and adding game for young children.\n"
+    "\n"
+    "  --size WxH          window size in points (default 540x960, or the last one)\n"
+    "  --lang xx           two-letter language code (default: the desktop's)\n"
+    "  --data-dir DIR      folder for settings and captures (default: the user's)\n"
+    "  --headless          no window, no sound, a fake clock; for scripts and tests\n"
+    "  --clock-start MS    headless: the fake clock's start, ms since 1970\n"
+    "  --step-ms MS        headless: fake time per frame (default 16)\n"
+    "  --script FILE       headless: run the commands of FILE (see README)\n"
+    "  --frames N          headless: run N more frames\n"
+    "  --screenshot FILE   headless: save the last frame as PNG\n"
+    "  --state FILE        headless: write the game state as JSON\n"
+    "  --version           print the version and exit\n"
+    "  -h, --help          print this help and exit\n"
+    "\n"
+    "Keys: 1-9 answer, Escape or Backspace go back, F11 or Alt+Enter full screen.\n";
 
 int usage(const std::string& why)
 {
@@ -51,7 +67,11 @@ int usage(const std::string& why)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    std::fprintf(stderr, "tallyvox: %s\n%s", why.c_str(), kUsage);
+    if (why == "version") {
+        std::printf("tallyvox %s\n", TALLYVOX_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "tallyvox: %s (see tallyvox --help)\n", why.c_str());
     return 2;
 }
 
@@ -66,6 +86,7 @@ std::string parse(int argc, char** argv, Options& o)
             continue;
         }
         if (a == "--help" || a == "-h") return "help";
+        if (a == "--version") return "version";
         if (i + 1 >= argc) return "missing value after " + a;
         const std::string v = argv[++i];
         long long n = 0;
@@ -77,6 +98,7 @@ std::string parse(int argc, char** argv, Options& o)
                 return "--size takes WxH (16..8192), not '" + v + "'";
             o.start.width = static_cast<int>(w);
             o.start.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (a == "--lang") {
             if (v.size() != 2 || !std::isalpha(static_cast<unsigned char>(v[0])) ||
                 !std::isalpha(static_cast<unsigned char>(v[1])))
@@ -151,6 +173,7 @@ int main(int argc, char** argv)
     if (o.start.resourceRoot.empty())
         engine::log("tallyvox: no res/ folder found; running without resources");
     if (!o.dataDir.empty()) engine::Files::setWritablePath(o.dataDir);
+    if (!o.start.headless && !o.sizeGiven) app::rememberedWindowSize(o.start.width, o.start.height);
     if (o.start.headless) engine::Clock::setFake(o.clockStart);
 
     app::start(o.start);

@@ -7,6 +7,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import dog  # noqa: E402
 import gen_boxes  # noqa: E402
+import gen_icon  # noqa: E402
 import gen_ui  # noqa: E402
 
 
@@ -16,6 +17,7 @@ def main():
     pictures.update(gen_ui.images())
     pictures.update(gen_boxes.boxes())
     pictures.update(dog.gift_pictures())
+    pictures.update(gen_icon.images())
     seen = {}
     for name, svg in sorted(pictures.items()):
         if svg in seen and name != "empty":

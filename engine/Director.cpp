@@ -23,9 +23,11 @@
 #include "engine/detail/SdlTexture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -92,6 +94,27 @@ std::string twoLetterCode(std::string s)
     return ok ? s : std::string();
 }
 
+// Our key code for an SDL key; 0 for keys the game does not use.
+int keyCode(SDL_Scancode sc, Uint16 mod)
+{
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return digitKey(sc - SDL_SCANCODE_1 + 1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return digitKey(sc - SDL_SCANCODE_KP_1 + 1);
+    switch (sc) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+        case SDL_SCANCODE_BACKSPACE:
+            return kKeyBack;
+        case SDL_SCANCODE_F11:
+            return kKeyFullscreen;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return (mod & KMOD_ALT) ? kKeyFullscreen : 0;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 struct Director::Impl {
@@ -107,6 +130,8 @@ struct Director::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger -> our id (1, 2, ...)
     LayerBatch batch;
     bool background = false;
+    bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;  // headless: the size before full screen
     bool inFrame = false;
     bool destroyAfterFrame = false;  // destroy() was called inside the frame
     int64_t lastMs = -1;
@@ -340,12 +365,89 @@ bool Director::isHeadless() const { return m_impl->cfg.headless; }
 std::string Director::deviceLanguage() const
 {
     if (std::string c = twoLetterCode(m_impl->cfg.language); !c.empty()) return c;
+    // The desktop's order of preference; LANGUAGE may list several ("de:en").
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        std::string first(v);
+        first = first.substr(0, first.find(':'));
+        if (first == "C" || first == "POSIX" || first.rfind("C.", 0) == 0) continue;
+        if (std::string c = twoLetterCode(first); !c.empty()) return c;
+    }
     std::string code;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language) code = twoLetterCode(locales[0].language);
         SDL_free(locales);
     }
     return code.empty() ? "en" : code;
+}
+
+bool Director::setWindowIcon(const std::string& file)
+{
+    Impl& m = *m_impl;
+    if (m.cfg.headless || !m.window) return true;
+    const std::string path = Files::fullPath(file);
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon) {
+        log("Director: cannot read the window icon %s", file.c_str());
+        return false;
+    }
+    // Window managers want small icons (a 512-px one is a 1 MB property that
+    // X servers may drop): scale big pictures down to 128 px.
+    constexpr int kIconSide = 128;
+    if (icon->w > kIconSide || icon->h > kIconSide) {
+        SDL_Surface* small =
+            SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(icon, SDL_PIXELFORMAT_RGBA32, 0);
+        if (small && rgba) {
+            SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(rgba, nullptr, small, nullptr);
+            std::swap(icon, small);
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (small) SDL_FreeSurface(small);
+    }
+    SDL_SetWindowIcon(m.window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+void Director::setFullscreen(bool on)
+{
+    Impl& m = *m_impl;
+    if (on == m.fullscreen) return;
+    if (!m.cfg.headless) {
+        if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log("Director: cannot change full screen: %s", SDL_GetError());
+            return;
+        }
+        m.fullscreen = on;
+        return;  // the window reports its new size as a resize
+    }
+    // Headless there is no window manager: take the display's size, and give
+    // the old size back afterwards, through the same resize path.
+    int w = m.windowedW, h = m.windowedH;
+    if (on) {
+        m.outputSize(m.windowedW, m.windowedH);
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+            log("Director: no display size for full screen: %s", SDL_GetError());
+            return;
+        }
+        w = mode.w;
+        h = mode.h;
+    }
+    m.fullscreen = on;
+    m.queue.push_back({InputEvent::Resize, 0, {}, w, h});
+}
+
+bool Director::isFullscreen() const { return m_impl->fullscreen; }
+
+Size Director::windowSizeInPoints() const
+{
+    int w, h;
+    m_impl->windowPoints(w, h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 // ========================================================= scene, end ====
@@ -379,6 +481,10 @@ void Director::injectTouchMove(int id, Vec2 p)
 }
 void Director::injectTouchUp(int id, Vec2 p) { m_impl->queue.push_back({InputEvent::Up, id, p}); }
 void Director::injectTouchCancel(int id) { m_impl->queue.push_back({InputEvent::Cancel, id, {}}); }
+void Director::injectKeyPressed(int key)
+{
+    m_impl->queue.push_back({InputEvent::KeyDown, key, {}});
+}
 void Director::injectKeyReleased(int key) { m_impl->queue.push_back({InputEvent::KeyUp, key, {}}); }
 void Director::injectBackground() { m_impl->queue.push_back({InputEvent::Background}); }
 void Director::injectForeground() { m_impl->queue.push_back({InputEvent::Foreground}); }
@@ -465,11 +571,11 @@ void Director::Impl::pump()
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                SDL_Scancode sc = e.key.keysym.scancode;
-                if (sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_AC_BACK) break;
                 if (e.type == SDL_KEYDOWN && e.key.repeat) break;
+                const int code = keyCode(e.key.keysym.scancode, e.key.keysym.mod);
+                if (code == 0) break;
                 queue.push_back(
-                    {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, kKeyBack});
+                    {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, code});
                 break;
             }
             default:
@@ -531,6 +637,12 @@ public:
     }
 
 private:
+    static Vec2 centre(const Button& b)
+    {
+        const Size cs = b.contentSize();
+        return b.convertToWorldSpace({cs.width / 2, cs.height / 2});
+    }
+
     bool inScene(const Node* n) const
     {
         while (n->parent()) n = n->parent();
@@ -653,6 +765,29 @@ private:
 
     void key(int code, bool released)
     {
+        if (code == kKeyFullscreen) {
+            if (!released) m_d.setFullscreen(!m_m.fullscreen);
+            return;
+        }
+        // A key held for a button is a finger on it, with an id of its own.
+        const int id = -code;
+        if (released && m_m.touches.count(id)) {
+            const Ref<Button> b = m_m.touches[id].button;
+            up(id, b ? centre(*b) : Vec2{}, !b);
+            return;
+        }
+        if (Ref<Button> b = m_d.buttonForKey ? m_d.buttonForKey(code) : Ref<Button>()) {
+            if (!released && !m_m.touches.count(id) && b->isVisibleInTree() && b->isEnabled() &&
+                b->isTouchEnabled() && inScene(b.get())) {
+                const Vec2 p = centre(*b);
+                TouchState st;
+                st.touch = {id, p, p, p};
+                st.button = b;
+                m_m.touches[id] = st;
+                b->touchBegan(p);
+            }
+            return;  // a button's key never reaches the layers
+        }
         for (const Ref<Layer>& l : layers()) {
             if (m_d.m_ended) return;
             std::function<void(int)> fn =

@@ -12,6 +12,7 @@
 // may be larger on high-DPI screens.
 #pragma once
 
+#include "engine/Button.h"
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 #include "engine/Layer.h"
@@ -67,8 +68,19 @@ public:
     double animationInterval() const { return m_interval; }
     void setDisplayStats(bool) {}
     bool isHeadless() const;
-    // Two-letter device language ("en" when unknown).
+    // Two-letter device language ("en" when unknown): the configured one,
+    // else the desktop's order LANGUAGE, LC_ALL, LC_MESSAGES, LANG, else
+    // what SDL reports.
     std::string deviceLanguage() const;
+    // Sets the window's icon from an image resource; false (one log line)
+    // when it cannot be read. Nothing to do headless.
+    bool setWindowIcon(const std::string& file);
+    // Desktop full screen on and off. The new size arrives through onResize
+    // like any other resize; headless, full screen is the display's size.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+    // The window's size in points (what a user chose by resizing it).
+    Size windowSizeInPoints() const;
 
     // --- scene and clock -------------------------------------------------
     void runWithScene(const Ref<Scene>& scene);
@@ -84,6 +96,11 @@ public:
 
     // Called when the window size changes, with the new size in pixels.
     std::function<void(int w, int h)> onResize;
+    // A key that stands for a button: while it is held the button is held as
+    // by a finger at its centre, and releasing it releases the button. Only a
+    // shown, enabled button is pressed; a key with no button goes to the
+    // layers' key listeners.
+    std::function<Ref<Button>(int key)> buttonForKey;
     // Minimised or sent to the background, and back; each called once per
     // change. The director itself keeps drawing; the game stops the clock.
     std::function<void()> onEnterBackground, onEnterForeground;
@@ -111,6 +128,7 @@ public:
     void injectTouchMove(int id, Vec2 topLeftPoint);
     void injectTouchUp(int id, Vec2 topLeftPoint);
     void injectTouchCancel(int id);
+    void injectKeyPressed(int key);
     void injectKeyReleased(int key);
     void injectBackground();
     void injectForeground();

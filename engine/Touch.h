@@ -27,10 +27,15 @@ struct TouchListener {
 };
 
 // Key codes the game sees.
-inline constexpr int kKeyBack = 6;  // Escape, Android back
+inline constexpr int kKeyBack = 6;          // Escape, Backspace on a desktop, Android back
+inline constexpr int kKeyDigit1 = 101;      // 101..109: the digit keys 1..9, top row or keypad
+inline constexpr int kKeyFullscreen = 200;  // F11 or Alt+Enter: the director handles it
+
+// The digit key for d (1..9).
+constexpr int digitKey(int d) { return kKeyDigit1 + d - 1; }
 
 struct KeyListener {
     std::function<void(int key)> pressed, released;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -348,6 +348,7 @@ public:
     void f_stop_credits();
     void f_change_speed(bool slower);  // keeps a running step's progress
     void f_shuffle_digit_slots();      // mode 4: swaps the end positions
+    ButtonRef f_button_for_key(int key);  // the digit button a number key holds; null for others
     // ----- anim/ -----
     // Play-field drawing.
     uint8_t m_box_alpha{};              // boxes: 255 in modes 0..2, 0 in 3 and 4
