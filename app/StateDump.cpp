@@ -382,6 +382,13 @@ void describeState(HelloWorld& h, StateTable& t)
     NODE(m_credits_back);
     FIELD(m_credits_h);
     // ----- gifts/ -----------------------------------------------------------
+    FIELD(m_gift_set);
+    FIELD(m_gift_offset_right);
+    FIELD(m_gift_offset_wrong);
+    NODE(m_gift_base_right);
+    NODE(m_gift_dog_right);
+    NODE(m_gift_base_wrong);
+    NODE(m_gift_dog_wrong);
     FIELD(m_gift_box_scales);
     NODE(m_gift_box_sprites);
     // ----- ads/ -------------------------------------------------------------

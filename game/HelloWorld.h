@@ -52,8 +52,8 @@ class HelloWorld : public engine::Layer {
 public:
     // One gift picture of the gift catalogue.
     struct Gift_Obj {
-        int serial{};
-        int weight{};
+        int serial{};     // creation order; 0: not created, or already shown as new
+        int weight{70};   // percent of the draws that hit it which accept it
         int group{};
         SpriteRef picture{};
     };
@@ -401,6 +401,7 @@ public:
     // -- modes 1 and 2 (Mode1.cpp, Mode2.cpp) --
 
     // -- hint bonuses (Bonus.cpp) --
+    engine::Vec2 f_bonus_point_of(const LabelRef& label) const;  // a label's place in the layer
 
     // ----- sound/ -----
     int m_digit_color_sound_turn{};  // 0, 1, 2: which of t0, t1, t2 id 2065 plays next
@@ -439,6 +440,10 @@ public:
     // ----- gifts/ -----
     // -- the gift catalogue (GiftCatalogue.cpp) --
     int m_gift_set{};  // image set being opened, 0 or 1
+    bool f_gift_is_opened(int category, int group, int item) const;  // either set has its picture
+    // Creates the missing pictures of one gift in both sets; true when any
+    // was created (the gift then counts as opened).
+    bool f_gift_create_pictures(int category, int group, int item);
     // Category 0 (base) and 1 (dog) pictures of set 1 (right) and set 0 (wrong).
     SpriteRef m_gift_base_right{}, m_gift_dog_right{}, m_gift_base_wrong{}, m_gift_dog_wrong{};
     Vec2 m_gift_offset_right{}, m_gift_offset_wrong{};  // placement read by the answer screens

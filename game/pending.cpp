@@ -38,11 +38,6 @@ void HelloWorld::f_show_right_answer_scr_first() {}
 void HelloWorld::f_show_wrong_answer_scr() {}
 void HelloWorld::f_show_wrong_answer_scr_first() {}
 
-// ===== hint bonuses ==========================================================
-void HelloWorld::f_Color_Change_bonus_plus(bool) {}
-void HelloWorld::f_change_sprite_icon_hand___opacity() {}
-void HelloWorld::f_bonus_fx_frame() {}
-
 // ===== statistics screen =====================================================
 void HelloWorld::f_btn_Stats_selected() {}
 void HelloWorld::f_prepare_Statistics() {}
@@ -53,10 +48,6 @@ void HelloWorld::f_redraw_Statistic_Node(float) {}
 void HelloWorld::f_refresh__on_banner_button__visibility() {}
 
 // ===== gifts =================================================================
-void HelloWorld::f_gifts_array_init() {}
-void HelloWorld::f_gifts_choose(int) {}
-void HelloWorld::f_gift_open() {}
-void HelloWorld::f_gifts_hide_all() {}
 void HelloWorld::f_start_falling_gifts_box_animation() {}
 void HelloWorld::f_start_throwing_gifts_box_animation() {}
 void HelloWorld::f_stop_gifts_box_animation() {}

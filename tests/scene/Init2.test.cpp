@@ -205,7 +205,7 @@ TEST_F(SceneBuilt, StandingStateAndFirstExercise)
     EXPECT_EQ(g.m_boxes_to_load, 57);
     EXPECT_EQ(g.m_font_index >= 0 && g.m_font_index <= 8, true);
     EXPECT_EQ(g.m_speed_factor, 1.0f);
-    EXPECT_EQ(g.m_gift_serial, 1);
+    EXPECT_EQ(g.m_gift_serial, 5);  // the ground and the dog of both sets
     EXPECT_EQ(g.m_bl_fall_active, 1);
     // The first exercise: a digit exercise of 1 or 2 in mode 0.
     EXPECT_EQ(g.m_mode, 0);
