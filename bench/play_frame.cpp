@@ -117,8 +117,8 @@ Timing timeFrames(int frames, const std::function<void()>& prepare = nullptr)
 
 void report(const char* name, Timing t, Timing ref)
 {
-    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", name, t.min,
-                t.median, ref.median > 0 ? t.median / ref.median : 0.0);
+    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", name, t.min, t.median,
+                ref.median > 0 ? t.median / ref.median : 0.0);
     std::fflush(stdout);
 }
 
@@ -200,8 +200,7 @@ int main(int argc, char** argv)
     auto answerWhenIdle = [] {
         if (field("m_anim_step") != 0) return;
         const int right = field("m_right_answer");
-        if (right >= 1 && right <= 9)
-            script("tap m_btn_digit[" + std::to_string(right) + "]\n");
+        if (right >= 1 && right <= 9) script("tap m_btn_digit[" + std::to_string(right) + "]\n");
     };
     report("play mode 0 sequence", timeFrames(frames, answerWhenIdle), ref);
     script("wait 12000\n");  // the last answer screen, the boxes it may have earned

@@ -53,8 +53,8 @@ struct Ball {
     int size;
     uint8_t r, g, b;
 };
-constexpr Ball kBalls[4] = {{128, 230, 80, 60}, {128, 60, 120, 230}, {64, 90, 200, 90},
-                            {64, 240, 220, 60}};
+constexpr Ball kBalls[4] = {
+    {128, 230, 80, 60}, {128, 60, 120, 230}, {64, 90, 200, 90}, {64, 240, 220, 60}};
 
 // One sprite of the scene, as both versions draw it.
 struct Item {
@@ -79,8 +79,14 @@ std::vector<Item> sceneItems()
     return items;
 }
 
-std::string labelText(int i) { return std::to_string(i) + " + " + std::to_string(9 - i % 10) + " = ?"; }
-Vec2 labelPos(int i) { return {static_cast<float>(60 + (i % 5) * 140), static_cast<float>(100 + i * 38)}; }
+std::string labelText(int i)
+{
+    return std::to_string(i) + " + " + std::to_string(9 - i % 10) + " = ?";
+}
+Vec2 labelPos(int i)
+{
+    return {static_cast<float>(60 + (i % 5) * 140), static_cast<float>(100 + i * 38)};
+}
 
 struct Timing {
     double min = 0, median = 0;
@@ -120,8 +126,8 @@ public:
         for (int i = 0; i < kLabels; ++i) {
             Image img = Font::renderText(fontPath, 40, labelText(i));
             if (img.empty()) return false;
-            m_labels.push_back({upload(img.width, img.height, img.rgba.data()), img.width,
-                                img.height});
+            m_labels.push_back(
+                {upload(img.width, img.height, img.rgba.data()), img.width, img.height});
         }
         m_items = sceneItems();
         return true;
@@ -201,8 +207,8 @@ private:
                 float py = ((ys[j] + ys[j + 1]) / 2 - H / 2) * s;
                 float cx = it.x + px * c - py * sn, cy = kH - it.y + px * sn + py * c;
                 SDL_Rect src{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]};
-                copy(t, src, cx, cy, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s,
-                     it.rotation, {cx, cy});
+                copy(t, src, cx, cy, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s, it.rotation,
+                     {cx, cy});
             }
     }
 

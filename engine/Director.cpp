@@ -123,6 +123,8 @@ struct Director::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* target = nullptr;  // headless: the frame itself
     std::unique_ptr<detail::SdlRenderer> renderer;
+    bool renderCaches = true;
+    size_t copyBudget = 24u << 20;
     Size frame, design;
 
     std::vector<InputEvent> queue;
@@ -161,7 +163,9 @@ Director::~Director() = default;
 bool Director::Impl::makeRenderer(int w, int h)
 {
     if (cfg.headless) {
-        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        // SDL's own pixel order: its blitters are several times faster
+        // for it than for byte-ordered RGBA.
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (target) sdl = SDL_CreateSoftwareRenderer(target);
     } else {
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -169,6 +173,8 @@ bool Director::Impl::makeRenderer(int w, int h)
     }
     if (!sdl) return false;
     renderer = std::make_unique<detail::SdlRenderer>(sdl);
+    renderer->setCaches(renderCaches);
+    renderer->setCopyBudget(copyBudget);
     detail::bindRenderer(sdl);
     return true;
 }
@@ -825,8 +831,9 @@ void Director::Impl::drawScene(Scene* scene)
 {
     int w, h;
     outputSize(w, h);
-    renderer->beginFrame(scale(), h);
+    renderer->beginFrame(scale(), w, h);
     if (scene) scene->visit(*renderer, Affine::identity());
+    renderer->endFrame();
 }
 
 Image Director::Impl::readPixels() const
@@ -838,11 +845,8 @@ Image Director::Impl::readPixels() const
     img.height = h;
     img.rgba.resize(static_cast<size_t>(w) * h * 4);
     if (target) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(img.rgba.data() + static_cast<size_t>(y) * w * 4,
-                        static_cast<const uint8_t*>(target->pixels) +
-                            static_cast<size_t>(y) * target->pitch,
-                        static_cast<size_t>(w) * 4);
+        SDL_ConvertPixels(w, h, target->format->format, target->pixels, target->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4);
     } else if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) !=
                0) {
         log("Director: cannot read the frame: %s", SDL_GetError());
@@ -933,6 +937,20 @@ void Director::mainLoop()
         double wait = m_interval - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
+}
+
+void Director::setRenderCaches(bool on)
+{
+    m_impl->renderCaches = on;
+    if (m_impl->renderer) m_impl->renderer->setCaches(on);
+}
+
+bool Director::renderCaches() const { return m_impl->renderCaches; }
+
+void Director::setRenderCacheBudget(size_t bytes)
+{
+    m_impl->copyBudget = bytes;
+    if (m_impl->renderer) m_impl->renderer->setCopyBudget(bytes);
 }
 
 // =========================================================== capture ====

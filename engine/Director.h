@@ -18,6 +18,7 @@
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +117,13 @@ public:
     // Headless frames are drawn only when captured, unless this is set
     // (benchmarks). Windowed frames are always drawn.
     void setDrawEveryFrame(bool on) { m_drawEveryFrame = on; }
+    // The software renderer's caches of scaled, tinted and turned copies and
+    // of unchanged draw nodes (on by default). Off, every frame is drawn
+    // from scratch: the same picture but for edge rounding (tests compare).
+    void setRenderCaches(bool on);
+    bool renderCaches() const;
+    // Memory the cached copies may hold, in bytes (24 MB by default).
+    void setRenderCacheBudget(size_t bytes);
 
     // World point (origin bottom-left, design points) to window points from
     // the top-left, where injected touches and screenshots count from; the

@@ -194,7 +194,7 @@ void DrawNode::draw(Renderer& r, const Affine& world)
         if (c.a == 0) continue;
         for (const Vec2& p : t.p) v.push_back({world.apply(p), c, {0, 0}});
     }
-    r.drawTriangles(nullptr, v);
+    r.drawSolidShape(this, v);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Renderer.cpp - the SDL renderer behind Renderer, and the quad helpers.
 //
 // Every shape goes through SDL_RenderGeometry, so rotation, scale, tint
-// and opacity look the same with the software renderer as with a GPU one.
+// and opacity look the same with the software renderer as with a GPU one;
+// the software renderer takes the faster paths and caches of SdlRenderer.h.
 #include "engine/Node.h"
 #include "engine/detail/Quads.h"
 #include "engine/detail/SdlRenderer.h"
@@ -50,24 +51,137 @@ bool isRectPair(const Vertex* v)
 
 // -------------------------------------------------------- SdlRenderer ----
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool opaque(const std::vector<Vertex>& v, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (v[i].color.a != 255) return false;
+    return true;
+}
+
+uint32_t argb(Color4B c)
+{
+    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+           static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
+template <class T>
+void mix(size_t& h, const T& v)
+{
+    h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+}  // namespace
+
+bool SdlRenderer::CopyKey::operator==(const CopyKey& o) const
+{
+    return texture == o.texture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+           src.h == o.src.h && w == o.w && h == o.h && angle == o.angle && flip == o.flip &&
+           tint == o.tint && nearest == o.nearest;
+}
+
+size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const
+{
+    size_t h = std::hash<uint64_t>()(k.texture);
+    for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.flip}) mix(h, v);
+    mix(h, k.w);
+    mix(h, k.h);
+    mix(h, k.angle);
+    mix(h, argb(k.tint));
+    mix(h, k.nearest);
+    return h;
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : m_r(r)
 {
     SDL_RendererInfo info{};
-    m_software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    m_software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                 (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
-void SdlRenderer::beginFrame(float scale, int outputHeight)
+SdlRenderer::~SdlRenderer()
 {
+    dropCopies();
+    if (m_scratch) SDL_DestroyTexture(m_scratch);
+}
+
+void SdlRenderer::setCaches(bool on)
+{
+    m_caches = on;
+    if (on) return;
+    dropCopies();
+    m_shapes.clear();
+}
+
+void SdlRenderer::dropCopies()
+{
+    for (CopyEntry& e : m_copies) SDL_DestroyTexture(e.tex);
+    m_copies.clear();
+    m_copyIndex.clear();
+    m_asked.clear();
+    m_copyBytes = 0;
+}
+
+void SdlRenderer::beginFrame(float scale, int outputWidth, int outputHeight)
+{
+    if (outputWidth != m_width || outputHeight != m_height) {
+        if (m_scratch) SDL_DestroyTexture(m_scratch);
+        m_scratch = nullptr;
+        m_shapes.clear();
+    }
     m_scale = scale;
+    m_width = outputWidth;
     m_height = outputHeight;
+    ++m_frame;
     m_clips.clear();
     SDL_RenderSetClipRect(m_r, nullptr);
-    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    m_clearPending = true;
+}
+
+void SdlRenderer::endFrame()
+{
+    clearIfPending();
+    // Copies nobody asked for in the last two frames cannot be admitted any more.
+    for (auto it = m_asked.begin(); it != m_asked.end();)
+        it = it->second + 1 < m_frame ? m_asked.erase(it) : std::next(it);
+    // Shapes of nodes that stopped drawing (hidden, gone) for a while.
+    for (auto it = m_shapes.begin(); it != m_shapes.end();)
+        it = it->second.lastUsed + 120 < m_frame ? m_shapes.erase(it) : std::next(it);
+}
+
+void SdlRenderer::clearIfPending()
+{
+    if (!m_clearPending) return;
+    m_clearPending = false;
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
     SDL_RenderClear(m_r);
 }
 
+void SdlRenderer::fill(const SDL_FRect& r, Color4B c)
+{
+    if (m_clearPending) {
+        // An opaque fill over the whole frame makes the clear pointless.
+        if (c.a == 255 && m_clips.empty() && r.x <= 0 && r.y <= 0 && r.x + r.w >= m_width &&
+            r.y + r.h >= m_height)
+            m_clearPending = false;
+        clearIfPending();
+    }
+    SDL_SetRenderDrawBlendMode(m_r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(m_r, &r);
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices)
+{
+    // The pending clear happens at the first pixel drawn (see fill()).
+    drawTrianglesNow(texture, vertices);
+}
+
+void SdlRenderer::drawTrianglesNow(const Texture* texture, const std::vector<Vertex>& vertices)
 {
     const size_t n = vertices.size() - vertices.size() % 3;
     if (n == 0) return;
@@ -77,6 +191,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const std::vector<Vertex
         if (!tex) return;
     }
     if (!m_software) {
+        clearIfPending();
         geometry(tex, vertices, 0, n);
         return;
     }
@@ -99,6 +214,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const std::vector<Vertex
 void SdlRenderer::geometry(SDL_Texture* tex, const std::vector<Vertex>& v, size_t from, size_t to)
 {
     if (to <= from) return;
+    clearIfPending();
     m_verts.resize(to - from);
     for (size_t i = from; i < to; ++i) {
         SDL_Vertex& o = m_verts[i - from];
@@ -106,6 +222,10 @@ void SdlRenderer::geometry(SDL_Texture* tex, const std::vector<Vertex>& v, size_
         o.color = {v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a};
         o.tex_coord = {v[i].uv.x, v[i].uv.y};
     }
+    // Untextured triangles take the draw blend mode: none for opaque ones.
+    if (!tex)
+        SDL_SetRenderDrawBlendMode(m_r,
+                                   opaque(v, from, to) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(m_r, tex, m_verts.data(), static_cast<int>(m_verts.size()), nullptr, 0);
 }
 
@@ -133,9 +253,7 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
             Vec2 p = screen(x);
             if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
         }
-        SDL_SetRenderDrawColor(m_r, col.r, col.g, col.b, col.a);
-        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderFillRectF(m_r, &r);
+        fill({x0, y0, x1 - x0, y1 - y0}, col);
         return true;
     }
     // Texture corners: A (u0, v0) top-left of the image part, B (u1, v0),
@@ -164,21 +282,21 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
         flip = SDL_FLIP_HORIZONTAL;
         e1 = e1 * -1;
     }
-    double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
-    if (std::fabs(angle - 180) < 1e-3 || std::fabs(angle + 180) < 1e-3) {
+    double angle = std::atan2(e1.y, e1.x) * 180.0 / kPi;
+    // A quarter turn computed as 90.0000025 degrees would miss SDL's exact
+    // quarter-turn path for its slow general one.
+    const double quarters = angle / 90;
+    const bool quarter = std::fabs(quarters - std::round(quarters)) <= 1e-5;
+    if (quarter) angle = std::round(quarters) * 90;
+    if (angle == 180 || angle == -180) {
         angle = 0;  // a half turn is both mirrors
         flip = static_cast<SDL_RendererFlip>(flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
     }
-    if (std::fabs(angle) < 1e-3) angle = 0;
+    if (angle == 0) angle = 0;  // no negative zero in cache keys
     // Other turns than quarters: SDL's smooth turn of a copy is slower than
     // its triangles, its unsmoothed one several times faster (and triangles
     // are not smoothed either).
-    double quarters = angle / 90;
-    const bool nearest = std::fabs(quarters - std::round(quarters)) > 1e-5;
-    if (nearest) {
-        tex = rendererTexture(*texture, true);
-        if (!tex) return false;
-    }
+    const bool nearest = !quarter;
     Vec2 mid = (screen(a) + screen(e)) * 0.5f;
     SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
     const float tw = static_cast<float>(texture->width()),
@@ -186,30 +304,254 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
     int sx0 = static_cast<int>(std::lround(u0 * tw)), sx1 = static_cast<int>(std::lround(u1 * tw));
     int sy0 = static_cast<int>(std::lround(v0 * th)), sy1 = static_cast<int>(std::lround(v1 * th));
     if (sx1 <= sx0 || sy1 <= sy0) return true;
-    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    // Tint and opacity: SDL multiplies pixel by pixel, slowly. Unless the
-    // image is drawn much smaller than it is, multiply it once instead.
-    const bool modulated = !(col == Color4B{255, 255, 255, 255});
-    bool pretinted = false;
-    if (modulated && (hasTint(*texture, col, nearest) || 8 * w * h >= tw * th)) {
-        if (SDL_Texture* tinted = tintedTexture(*texture, col, nearest)) {
-            tex = tinted;
-            pretinted = true;
-        }
+    copy(tex, *texture, {sx0, sy0, sx1 - sx0, sy1 - sy0}, dst, angle, flip, col, nearest);
+    return true;
+}
+
+void SdlRenderer::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                             double angle, SDL_RendererFlip flip, Color4B tint, bool nearest)
+{
+    clearIfPending();
+    const bool modulated = !(tint == Color4B{255, 255, 255, 255});
+    if (modulated) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
     }
-    if (modulated && !pretinted) {
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
-    }
+    if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(m_r, tex, &src, &dst);
     else
         SDL_RenderCopyExF(m_r, tex, &src, &dst, angle, nullptr, flip);
-    if (modulated && !pretinted) {
+    if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (modulated) {
         // Triangles of the same texture carry their colour in the vertices.
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
+}
+
+void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect& src,
+                       const SDL_FRect& dst, double angle, SDL_RendererFlip flip, Color4B tint,
+                       bool nearest)
+{
+    const bool turned = angle != 0 || flip != SDL_FLIP_NONE;
+    const bool plain = !turned && tint == Color4B{255, 255, 255, 255} &&
+                       static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h;
+    // The software renderer keeps only whole pixels of the corner and size.
+    if (m_software && m_caches && !plain) {
+        CopyKey key{textureKey(texture),
+                    src,
+                    turned ? dst.w : std::trunc(dst.w),
+                    turned ? dst.h : std::trunc(dst.h),
+                    angle,
+                    flip,
+                    tint,
+                    nearest};
+        if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
+            clearIfPending();
+            SDL_Rect at{static_cast<int>(dst.x) + e->dx, static_cast<int>(dst.y) + e->dy, e->w,
+                        e->h};
+            SDL_RenderCopy(m_r, e->tex, nullptr, &at);
+            return;
+        }
+    }
+    copyDirect(tex, src, dst, angle, flip, tint, nearest);
+}
+
+const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const CopyKey& key,
+                                                      const SDL_FRect& dst)
+{
+    if (auto it = m_copyIndex.find(key); it != m_copyIndex.end()) {
+        m_copies.splice(m_copies.begin(), m_copies, it->second);
+        it->second->lastUsed = m_frame;
+        return &*it->second;
+    }
+    // Made only for what is asked for again (twice in a frame, or in two
+    // frames running): a sprite that turns or grows every frame is drawn
+    // directly, for a copy made now would never be used again.
+    auto [asked, fresh] = m_asked.try_emplace(key, m_frame);
+    if (fresh) return nullptr;
+    const bool again = asked->second + 1 >= m_frame;
+    asked->second = m_frame;
+    if (!again) return nullptr;
+
+    CopyEntry e;
+    e.key = key;
+    const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+    if (iw <= 0 || ih <= 0) return nullptr;
+    int margin = 0;
+    if (key.angle != 0) {
+        // Room for any turn, with a pixel or two of rounding.
+        const double diag = std::sqrt(double(dst.w) * dst.w + double(dst.h) * dst.h);
+        margin = static_cast<int>(std::ceil((diag - std::min(dst.w, dst.h)) / 2)) + 2;
+    }
+    e.w = iw + 2 * margin;
+    e.h = ih + 2 * margin;
+    e.dx = e.dy = -margin;
+    e.bytes = static_cast<size_t>(e.w) * e.h * 4;
+    if (e.bytes > m_copyBudget / 4 || !makeRoom(e.bytes)) return nullptr;
+    e.tex = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
+    if (!e.tex) return nullptr;
+    // The copy as SDL would draw it, without blending, so the texture holds
+    // the final pixels (scaled, turned and tinted) ready to be blended.
+    clearIfPending();
+    SDL_SetRenderTarget(m_r, e.tex);
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderClear(m_r);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_FRect at{static_cast<float>(margin), static_cast<float>(margin), dst.w, dst.h};
+    copyDirect(tex, key.src, at, key.angle, static_cast<SDL_RendererFlip>(key.flip), key.tint,
+               key.nearest);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(m_r, nullptr);
+    applyClip();
+    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    e.lastUsed = m_frame;
+    m_copyBytes += e.bytes;
+    m_copies.push_front(e);
+    m_copyIndex[key] = m_copies.begin();
+    m_asked.erase(key);
+    return &m_copies.front();
+}
+
+bool SdlRenderer::makeRoom(size_t bytes)
+{
+    // Only copies unused in this frame and the last may go: dropping one
+    // still in use would make it again next frame, slower than no cache.
+    while (m_copyBytes + bytes > m_copyBudget) {
+        if (m_copies.empty() || m_copies.back().lastUsed + 1 >= m_frame) return false;
+        CopyEntry& old = m_copies.back();
+        SDL_DestroyTexture(old.tex);
+        m_copyBytes -= old.bytes;
+        m_copyIndex.erase(old.key);
+        m_copies.pop_back();
+    }
+    return true;
+}
+
+// ------------------------------------------------------- solid shapes ----
+
+void SdlRenderer::drawSolidShape(const void* owner, const std::vector<Vertex>& vertices)
+{
+    if (vertices.size() < 3) return;
+    const size_t n = vertices.size() - vertices.size() % 3;
+    if (!m_software || !m_caches || !opaque(vertices, 0, n)) {
+        drawTrianglesNow(nullptr, vertices);
+        return;
+    }
+    Shape& s = m_shapes[owner];
+    const bool same = s.scale == m_scale && s.height == m_height && s.vertices.size() == n &&
+                      std::equal(vertices.begin(), vertices.begin() + static_cast<long>(n),
+                                 s.vertices.begin(), [](const Vertex& a, const Vertex& b) {
+                                     return a.pos == b.pos && a.color == b.color;
+                                 });
+    const bool steady = same && s.lastUsed + 1 >= m_frame;
+    s.lastUsed = m_frame;
+    if (!same) {
+        s.vertices.assign(vertices.begin(), vertices.begin() + static_cast<long>(n));
+        s.scale = m_scale;
+        s.height = m_height;
+        s.built = false;
+        s.spans.clear();
+    }
+    // Kept once it stays the same for a second frame: a shape redrawn
+    // differently every frame costs no more than without the cache.
+    if (!s.built && steady) s.built = buildShape(s);
+    if (!s.built) {
+        drawTrianglesNow(nullptr, vertices);
+        return;
+    }
+    if (m_clearPending) {
+        const SDL_Rect& r = s.spans.empty() ? SDL_Rect{} : s.spans.front().rect;
+        if (s.spans.size() == 1 && m_clips.empty() && r.x <= 0 && r.y <= 0 &&
+            r.x + r.w >= m_width && r.y + r.h >= m_height)
+            m_clearPending = false;
+        clearIfPending();
+    }
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+    uint32_t current = 0;
+    bool set = false;
+    for (const Span& sp : s.spans) {
+        if (!set || sp.color != current) {
+            current = sp.color;
+            set = true;
+            SDL_SetRenderDrawColor(m_r, (current >> 16) & 255, (current >> 8) & 255, current & 255,
+                                   255);
+        }
+        SDL_RenderFillRect(m_r, &sp.rect);
+    }
+}
+
+SDL_Texture* SdlRenderer::scratchTarget()
+{
+    if (!m_scratch)
+        m_scratch = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      m_width, m_height);
+    return m_scratch;
+}
+
+bool SdlRenderer::buildShape(Shape& s)
+{
+    // Where the shape can draw, in whole pixels.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vertex& v : s.vertices) {
+        const float x = v.pos.x * m_scale, y = m_height - v.pos.y * m_scale;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    SDL_Rect box{std::max(0, static_cast<int>(std::floor(x0)) - 1),
+                 std::max(0, static_cast<int>(std::floor(y0)) - 1), 0, 0};
+    box.w = std::min(m_width, static_cast<int>(std::ceil(x1)) + 2) - box.x;
+    box.h = std::min(m_height, static_cast<int>(std::ceil(y1)) + 2) - box.y;
+    if (box.w <= 0 || box.h <= 0) return true;  // all outside: nothing to draw
+    SDL_Texture* target = scratchTarget();
+    if (!target) return false;
+    // Rasterised as it would be on screen, into a transparent frame of the
+    // same size, then read back as runs of one colour.
+    clearIfPending();
+    SDL_SetRenderTarget(m_r, target);
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderFillRect(m_r, &box);
+    drawTrianglesNow(nullptr, s.vertices);
+    m_readback.resize(static_cast<size_t>(box.w) * box.h);
+    const bool read = SDL_RenderReadPixels(m_r, &box, SDL_PIXELFORMAT_ARGB8888, m_readback.data(),
+                                           box.w * 4) == 0;
+    SDL_SetRenderTarget(m_r, nullptr);
+    applyClip();
+    if (!read) return false;
+    // Runs of each row; a row with the same runs as the one above extends
+    // their rectangles downwards.
+    std::vector<Span> open, row;
+    for (int y = 0; y < box.h; ++y) {
+        row.clear();
+        const uint32_t* px = m_readback.data() + static_cast<size_t>(y) * box.w;
+        for (int x = 0; x < box.w;) {
+            const uint32_t c = px[x];
+            int e = x + 1;
+            while (e < box.w && px[e] == c) ++e;
+            if (c >> 24 == 255) row.push_back({{box.x + x, box.y + y, e - x, 1}, c});
+            x = e;
+        }
+        const bool continues =
+            row.size() == open.size() &&
+            std::equal(row.begin(), row.end(), open.begin(), [](const Span& a, const Span& b) {
+                return a.color == b.color && a.rect.x == b.rect.x && a.rect.w == b.rect.w;
+            });
+        if (continues) {
+            for (Span& o : open) ++o.rect.h;
+        } else {
+            s.spans.insert(s.spans.end(), open.begin(), open.end());
+            open.swap(row);
+        }
+    }
+    s.spans.insert(s.spans.end(), open.begin(), open.end());
+    // Fewer colour changes when drawn.
+    std::stable_sort(s.spans.begin(), s.spans.end(),
+                     [](const Span& a, const Span& b) { return a.color < b.color; });
     return true;
 }
 

@@ -28,6 +28,14 @@ public:
     virtual ~Renderer() = default;
     // Triangles (three vertices each); texture may be null for solid fills.
     virtual void drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) = 0;
+    // A node's whole untextured drawing. While owner sends the same vertices
+    // frame after frame, the renderer may keep what they drew and show that
+    // again instead of rasterising them anew.
+    virtual void drawSolidShape(const void* owner, const std::vector<Vertex>& vertices)
+    {
+        (void)owner;
+        drawTriangles(nullptr, vertices);
+    }
     // Clip to a world-space axis-aligned rectangle, nested (intersection).
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;

@@ -18,6 +18,7 @@ namespace {
 SDL_Renderer* g_renderer = nullptr;
 bool g_software = false;    // the bound renderer is SDL's software one
 uint64_t g_generation = 1;  // bumped whenever the bound renderer changes
+uint64_t g_nextId = 1;      // texture ids are never reused
 
 // Resolved path -> texture. The cache holds one handle; purgeUnused() drops
 // the textures nobody else holds.
@@ -39,10 +40,35 @@ SDL_Surface* toRgba32(SDL_Surface* s)
 
 constexpr int kMaxSide = 16384;  // keeps w * h * 4 far from overflowing
 
+// The size a PNG file declares, read from its header alone; false when the
+// file is no PNG (it is then decoded at once).
+bool pngSize(const std::string& path, int& w, int& h)
+{
+    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t head[24];
+    const bool read = SDL_RWread(f, head, 1, sizeof head) == sizeof head;
+    SDL_RWclose(f);
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || std::memcmp(head, kSig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto be = [&](int at) {
+        return static_cast<int64_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 |
+               head[at + 3];
+    };
+    const int64_t W = be(16), H = be(20);
+    if (W <= 0 || H <= 0 || W > kMaxSide || H > kMaxSide) return false;
+    w = static_cast<int>(W);
+    h = static_cast<int>(H);
+    return true;
+}
+
 // SDL's software renderer maps texture coordinates 0..1 onto texels
 // 0..w-1 (the last texel shows only on the very edge), which drops a whole
 // row of a two-row image. Its copy gets one more column and row repeating
-// the edge, so 0..1 lands on texels 0..w as it should. Caller frees.
+// the edge, so 0..1 lands on texels 0..w as it should. It is made in the
+// renderer's own pixel order (ARGB8888), which SDL blits several times
+// faster than byte-ordered RGBA. Caller frees.
 SDL_Surface* paddedCopy(SDL_Surface* s)
 {
     SDL_Surface* p =
@@ -56,7 +82,9 @@ SDL_Surface* paddedCopy(SDL_Surface* s)
         std::memcpy(dst + static_cast<size_t>(s->w) * 4, src + static_cast<size_t>(s->w - 1) * 4,
                     4);
     }
-    return p;
+    SDL_Surface* native = SDL_ConvertSurfaceFormat(p, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(p);
+    return native;
 }
 
 // The renderer copy of s for the bound renderer.
@@ -73,25 +101,25 @@ SDL_Texture* makeCopy(SDL_Surface* s)
 }  // namespace
 
 struct Texture::Impl {
-    // A renderer copy, valid while its generation is the current one.
-    struct Copy {
-        SDL_Texture* tex = nullptr;
-        uint64_t generation = 0;
-        bool stale = false;    // pixels replaced since it was made
-        bool refused = false;  // this generation's renderer refused it (logged once)
-    };
-
-    SDL_Surface* surface = nullptr;  // RGBA32, never null in a live texture
+    uint64_t id = g_nextId++;
+    int w = 0, h = 0;
     std::string path;
-    Copy copies[2];  // smooth (linear) and, made only when asked for, nearest
-    Copy tints[2];   // the same with the pixels multiplied by tintOf[i]
-    Color4B tintOf[2];
+    // RGBA32 pixels. A file texture drops them once the renderer holds its
+    // copy (so an image is held once) and decodes the file again should they
+    // be needed; pixel data and replaced pixels are kept.
+    SDL_Surface* surface = nullptr;
+    bool keepPixels = true;
+    bool decodeFailed = false;
+    uint64_t version = 1;  // bumped when the pixels are replaced
+    // The renderer copy, valid while its generation is the current one.
+    SDL_Texture* copy = nullptr;
+    uint64_t generation = 0;
+    bool stale = false;    // pixels replaced since it was made
+    bool refused = false;  // this generation's renderer refused it (logged once)
 
     ~Impl()
     {
-        for (Copy* set : {copies, tints})
-            for (int i = 0; i < 2; ++i)
-                if (set[i].tex && set[i].generation == g_generation) SDL_DestroyTexture(set[i].tex);
+        if (copy && generation == g_generation) SDL_DestroyTexture(copy);
         SDL_FreeSurface(surface);
     }
 
@@ -99,7 +127,24 @@ struct Texture::Impl {
     {
         Ref<Texture> t(new Texture());
         t->m_impl->surface = rgba;
+        t->m_impl->w = rgba->w;
+        t->m_impl->h = rgba->h;
         return t;
+    }
+
+    // The pixels, decoded again from the file when they were dropped.
+    SDL_Surface* pixels()
+    {
+        if (surface || decodeFailed || path.empty()) return surface;
+        SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
+        if (!s || s->w != w || s->h != h) {
+            logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
+            SDL_FreeSurface(s);
+            decodeFailed = true;
+            return nullptr;
+        }
+        surface = s;
+        return s;
     }
 };
 
@@ -115,13 +160,22 @@ Ref<Texture> Texture::fromFile(const std::string& name)
     }
     auto& cache = fileCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
-    if (!s) {
-        logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
-        return nullptr;
+    // A PNG is decoded when it is first drawn: pictures made hidden at start
+    // (gift boxes, gifts) cost nothing until they show.
+    Ref<Texture> t(new Texture());
+    Impl& im = *t->m_impl;
+    im.path = path;
+    im.keepPixels = false;
+    if (!pngSize(path, im.w, im.h)) {
+        SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
+        if (!s) {
+            logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
+            return nullptr;
+        }
+        im.surface = s;
+        im.w = s->w;
+        im.h = s->h;
     }
-    Ref<Texture> t = Impl::make(s);
-    t->m_impl->path = path;
     cache.emplace(path, t);
     return t;
 }
@@ -151,8 +205,8 @@ void Texture::purgeUnused()
         it = it->second->refCount() == 1 ? cache.erase(it) : std::next(it);
 }
 
-int Texture::width() const { return m_impl->surface->w; }
-int Texture::height() const { return m_impl->surface->h; }
+int Texture::width() const { return m_impl->w; }
+int Texture::height() const { return m_impl->h; }
 const std::string& Texture::path() const { return m_impl->path; }
 
 // ------------------------------------------------------------- bridge ----
@@ -166,7 +220,12 @@ Ref<Texture> textureFromSurface(SDL_Surface* surface)
     return Texture::Impl::make(s);
 }
 
-SDL_Surface* textureSurface(const Texture& t) { return t.impl()->surface; }
+SDL_Surface* textureSurface(const Texture& t)
+{
+    Texture::Impl* impl = t.impl();
+    impl->keepPixels = true;  // someone reads them: hold them from now on
+    return impl->pixels();
+}
 
 void textureReplaceSurface(Texture& t, SDL_Surface* surface)
 {
@@ -175,8 +234,15 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface)
     Texture::Impl* impl = t.impl();
     SDL_FreeSurface(impl->surface);
     impl->surface = s;
-    for (int i = 0; i < 2; ++i) impl->copies[i].stale = impl->tints[i].stale = true;
+    impl->w = s->w;
+    impl->h = s->h;
+    impl->keepPixels = true;  // no longer the file's pixels
+    impl->decodeFailed = false;
+    impl->stale = true;
+    ++impl->version;
 }
+
+uint64_t textureKey(const Texture& t) { return t.impl()->id ^ (t.impl()->version << 48); }
 
 void bindRenderer(SDL_Renderer* renderer)
 {
@@ -187,77 +253,32 @@ void bindRenderer(SDL_Renderer* renderer)
     ++g_generation;
 }
 
-SDL_Texture* rendererTexture(const Texture& t, bool nearest)
+SDL_Texture* rendererTexture(const Texture& t)
 {
     if (!g_renderer) return nullptr;
     Texture::Impl* impl = t.impl();
-    Texture::Impl::Copy& c = impl->copies[nearest ? 1 : 0];
-    if (c.generation == g_generation && c.refused && !c.stale) return nullptr;
-    if (c.tex && c.generation == g_generation) {
-        if (!c.stale) return c.tex;
-        SDL_DestroyTexture(c.tex);  // new pixels, maybe a new size
+    if (impl->generation == g_generation && impl->refused && !impl->stale) return nullptr;
+    if (impl->copy && impl->generation == g_generation) {
+        if (!impl->stale) return impl->copy;
+        SDL_DestroyTexture(impl->copy);  // new pixels, maybe a new size
     }
     // A copy of an older generation was freed with its renderer.
-    c.tex = makeCopy(impl->surface);
-    c.generation = g_generation;
-    c.stale = false;
-    c.refused = !c.tex;
-    if (!c.tex) {
-        log("Texture: renderer refused %dx%d: %s", impl->surface->w, impl->surface->h,
-            SDL_GetError());
+    impl->copy = nullptr;
+    impl->generation = g_generation;
+    impl->stale = false;
+    SDL_Surface* px = impl->pixels();
+    if (px) impl->copy = makeCopy(px);
+    impl->refused = !impl->copy;
+    if (!impl->copy) {
+        if (px) log("Texture: renderer refused %dx%d: %s", impl->w, impl->h, SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-    if (nearest) SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeNearest);
-    return c.tex;
-}
-
-bool hasTint(const Texture& t, Color4B mod, bool nearest)
-{
-    const Texture::Impl* impl = t.impl();
-    const Texture::Impl::Copy& c = impl->tints[nearest ? 1 : 0];
-    return c.tex && c.generation == g_generation && !c.stale &&
-           impl->tintOf[nearest ? 1 : 0] == mod;
-}
-
-SDL_Texture* tintedTexture(const Texture& t, Color4B mod, bool nearest)
-{
-    if (!g_renderer) return nullptr;
-    Texture::Impl* impl = t.impl();
-    const int k = nearest ? 1 : 0;
-    Texture::Impl::Copy& c = impl->tints[k];
-    if (hasTint(t, mod, nearest)) return c.tex;
-    SDL_Surface* px = g_software ? paddedCopy(impl->surface) : SDL_DuplicateSurface(impl->surface);
-    if (!px) return nullptr;
-    // As SDL multiplies when it draws: c * m / 255, truncated.
-    for (int y = 0; y < px->h; ++y) {
-        auto* p = static_cast<uint8_t*>(px->pixels) + static_cast<size_t>(y) * px->pitch;
-        for (int x = 0; x < px->w; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(p[0] * mod.r / 255);
-            p[1] = static_cast<uint8_t>(p[1] * mod.g / 255);
-            p[2] = static_cast<uint8_t>(p[2] * mod.b / 255);
-            p[3] = static_cast<uint8_t>(p[3] * mod.a / 255);
-        }
+    if (!impl->keepPixels) {
+        SDL_FreeSurface(impl->surface);
+        impl->surface = nullptr;
     }
-    int w = 0, h = 0;
-    bool current = c.tex && c.generation == g_generation;
-    if (current) SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h);
-    if (current && w == px->w && h == px->h &&
-        SDL_UpdateTexture(c.tex, nullptr, px->pixels, px->pitch) == 0) {
-        c.stale = false;
-    } else {
-        if (current) SDL_DestroyTexture(c.tex);
-        c.tex = SDL_CreateTextureFromSurface(g_renderer, px);
-        c.generation = g_generation;
-        c.stale = false;
-        if (c.tex) {
-            SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-            if (nearest) SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeNearest);
-        }
-    }
-    SDL_FreeSurface(px);
-    impl->tintOf[k] = mod;
-    return c.tex;
+    SDL_SetTextureBlendMode(impl->copy, SDL_BLENDMODE_BLEND);
+    return impl->copy;
 }
 
 }  // namespace detail

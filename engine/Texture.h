@@ -1,8 +1,9 @@
 // Texture.h - image data that sprites and buttons draw.
 //
-// A Texture holds decoded pixels; the GPU/renderer copy is made on first
-// draw, so textures can be loaded before any window exists (resource checks,
-// tests). Textures from files are cached by resolved path.
+// The renderer copy is made on first draw, so textures can be loaded before
+// any window exists (resource checks, tests). Textures from files are cached
+// by resolved path; a PNG's size comes from its header and its pixels are
+// decoded when first drawn, then held only in the renderer's copy.
 #pragma once
 
 #include "engine/Ref.h"

@@ -7,13 +7,28 @@
 // times slower than its copies. With it, every pair of triangles that forms
 // a rectangle (a sprite, a label, a nine-slice patch, a filled rectangle)
 // goes out as a copy (turned and mirrored as needed) or a filled rectangle;
-// only true polygons and skewed shapes are drawn as triangles.
+// only true polygons and skewed shapes are drawn as triangles. Opaque
+// shapes are drawn without blending.
+//
+// Caches (software renderer only; setCaches(false) draws everything anew):
+// - copies: a scaled, tinted or turned copy that was asked for in this or
+//   the previous frame is made once into a texture of its final pixels and
+//   then only copied; least recently used copies go when the budget is
+//   full, and a copy still in use is never dropped for a new one (the new
+//   one is drawn directly instead), so a cache too small costs no more
+//   than none;
+// - solid shapes: an opaque draw node whose triangles are the same as in
+//   the previous frame is kept as the rectangles of its pixels and drawn
+//   with plain fills.
 #pragma once
 
 #include "engine/Renderer.h"
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::detail {
@@ -21,29 +36,99 @@ namespace engine::detail {
 class SdlRenderer final : public Renderer {
 public:
     explicit SdlRenderer(SDL_Renderer* r);
+    ~SdlRenderer() override;
 
-    // Starts a frame: the scale from points to pixels and the output height
-    // in pixels; clears to black and drops any clip left over.
-    void beginFrame(float scale, int outputHeight);
+    // Starts a frame: the scale from points to pixels and the output size in
+    // pixels; drops any clip left over. The frame is cleared to black before
+    // the first draw, unless that draw covers it all with opaque colour.
+    void beginFrame(float scale, int outputWidth, int outputHeight);
+    // Ends the frame (clears it if nothing was drawn).
+    void endFrame();
     SDL_Renderer* sdl() const { return m_r; }
 
+    void setCaches(bool on);
+    bool caches() const { return m_caches; }
+    void setCopyBudget(size_t bytes) { m_copyBudget = bytes; }
+
     void drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) override;
+    void drawSolidShape(const void* owner, const std::vector<Vertex>& vertices) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
 
 private:
+    struct CopyKey {
+        uint64_t texture;
+        SDL_Rect src;
+        float w, h;  // destination size in pixels
+        double angle;
+        int flip;
+        Color4B tint;
+        bool nearest;
+        bool operator==(const CopyKey& o) const;
+    };
+    struct CopyKeyHash {
+        size_t operator()(const CopyKey& k) const;
+    };
+    struct CopyEntry {
+        CopyKey key;
+        SDL_Texture* tex = nullptr;
+        int dx = 0, dy = 0;  // its top-left from the truncated destination corner
+        int w = 0, h = 0;
+        size_t bytes = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Span {
+        SDL_Rect rect;
+        uint32_t color;  // ARGB
+    };
+    struct Shape {
+        std::vector<Vertex> vertices;  // as last drawn (world points)
+        float scale = 0;
+        int height = 0;
+        bool built = false;
+        std::vector<Span> spans;
+        uint64_t lastUsed = 0;
+    };
+
     void applyClip();
+    void clearIfPending();
     // Sends vertices [from, to) as triangles.
     void geometry(SDL_Texture* tex, const std::vector<Vertex>& v, size_t from, size_t to);
+    void drawTrianglesNow(const Texture* texture, const std::vector<Vertex>& vertices);
     // Draws the two triangles at v as one copy or fill if they form a
     // rectangle; false (nothing drawn) otherwise.
     bool drawAsRect(SDL_Texture* tex, const Texture* texture, const Vertex* v);
+    void fill(const SDL_FRect& r, Color4B c);
+    // The copy of tex's src at dst, turned by angle about its centre.
+    void copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst,
+              double angle, SDL_RendererFlip flip, Color4B tint, bool nearest);
+    void copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                    SDL_RendererFlip flip, Color4B tint, bool nearest);
+    const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst);
+    bool makeRoom(size_t bytes);
+    void dropCopies();
+    bool buildShape(Shape& s);
+    SDL_Texture* scratchTarget();
+
     SDL_Renderer* m_r;
     bool m_software = false;
+    bool m_caches = true;
+    bool m_clearPending = false;
     float m_scale = 1;
-    int m_height = 0;
+    int m_width = 0, m_height = 0;
+    uint64_t m_frame = 1;
     std::vector<SDL_Rect> m_clips;    // in pixels, each within the one below
     std::vector<SDL_Vertex> m_verts;  // reused between calls
+
+    size_t m_copyBudget = 24u << 20;
+    size_t m_copyBytes = 0;
+    std::list<CopyEntry> m_copies;  // most recently used first
+    std::unordered_map<CopyKey, std::list<CopyEntry>::iterator, CopyKeyHash> m_copyIndex;
+    std::unordered_map<CopyKey, uint64_t, CopyKeyHash> m_asked;  // key -> frame last asked for
+
+    std::unordered_map<const void*, Shape> m_shapes;
+    SDL_Texture* m_scratch = nullptr;  // output-sized target for rasterising shapes
+    std::vector<uint32_t> m_readback;
 };
 
 }  // namespace engine::detail

@@ -1,11 +1,11 @@
 // SdlTexture.h - engine-internal bridge between Texture and SDL surfaces.
 // Only engine .cpp files include this (it names SDL types).
 //
-// A texture keeps its decoded RGBA32 surface for its whole life; the
-// renderer copy (SDL_Texture) is made at first draw for the renderer bound
-// with bindRenderer(). Binding another renderer (or none) makes every
-// existing copy stale: SDL frees a renderer's textures with the renderer,
-// so stale copies are never touched again, only remade on their next draw.
+// A texture from pixels keeps its RGBA32 surface; one from a file decodes it
+// at first need and drops it once the renderer copy (SDL_Texture, made at
+// first draw for the renderer bound with bindRenderer()) holds the image. Binding another renderer
+// (or none) makes every existing copy stale: SDL frees a renderer's textures with the renderer, so
+// stale copies are never touched again, only remade on their next draw.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -18,7 +18,8 @@ namespace engine::detail {
 // Wraps a surface as a texture; takes ownership and converts it to RGBA32.
 // Null (and the surface freed) on failure.
 Ref<Texture> textureFromSurface(SDL_Surface* surface);
-// The texture's RGBA32 surface, owned by the texture.
+// The texture's RGBA32 surface, owned by the texture, decoded again if it
+// was dropped, and kept from then on; null if the file no longer decodes.
 SDL_Surface* textureSurface(const Texture& t);
 // Replaces the texture's pixels with a new surface (ownership taken; it is
 // converted to RGBA32). The renderer copy follows at the next draw.
@@ -28,14 +29,11 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface);
 // the renderer.
 void bindRenderer(SDL_Renderer* renderer);
 // The renderer copy of t for the bound renderer, made or refreshed on
-// demand; null without a bound renderer or when SDL refuses. nearest asks
-// for a second copy that scales without smoothing (made only if used).
-SDL_Texture* rendererTexture(const Texture& t, bool nearest = false);
-// A renderer copy with its pixels already multiplied by mod, for the
-// software renderer, whose own multiplying copy is several times slower
-// than a plain one. One per filter, remade when mod changes; null on failure.
-SDL_Texture* tintedTexture(const Texture& t, Color4B mod, bool nearest);
-// True when t's tinted copy for this filter holds mod already.
-bool hasTint(const Texture& t, Color4B mod, bool nearest);
+// demand; null without a bound renderer or when SDL refuses. A file
+// texture's decoded pixels are released once its copy exists.
+SDL_Texture* rendererTexture(const Texture& t);
+// Identifies t's current pixels (never reused, changed when they are
+// replaced): the key of copies made from them.
+uint64_t textureKey(const Texture& t);
 
 }  // namespace engine::detail
