@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() /
-                ("tallyvox_audio_" +
+                ("tallyvox_audio_" + std::to_string(getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(m_dir / "mp3");
         writeWav(m_dir / "mp3/short.wav", 30);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,10 +20,10 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root =
-            fs::temp_directory_path() /
-            ("tallyvox_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() /
+                 ("tallyvox_files_" + std::to_string(getpid()) + "_" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         Files::setResourceRoot(m_root.string());

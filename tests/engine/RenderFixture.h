@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -104,8 +105,8 @@ protected:
     static std::string tempDir()
     {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("tallyvox-engine-") + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string("tallyvox-engine-") + std::to_string(getpid()) + "-" +
+                           info->test_suite_name() + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         auto dir = std::filesystem::temp_directory_path() / name;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() /
-                ("tallyvox_settings_" +
+                ("tallyvox_settings_" + std::to_string(getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_dir);
         use(m_dir);

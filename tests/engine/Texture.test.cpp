@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
+#include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <fstream>
 
 using namespace engine;
@@ -50,7 +51,8 @@ TEST_F(RenderTest, MissingOrUndecodableFilesGiveNullAndOneLogLine)
 
 TEST(Texture, LoadsWithoutAWindowAndCachesByResolvedPath)
 {
-    auto dir = std::filesystem::temp_directory_path() / "tallyvox-engine-texture-cache";
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tallyvox-engine-texture-cache-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "res");
     Image img;
     img.width = 3;
