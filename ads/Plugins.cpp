@@ -1,5 +1,5 @@
-// Plugins.cpp - the plug-in framework start, the installed ad and social
-// plug-ins (desktop stand-ins by default) and the ad listener's slots.
+// Plugins.cpp - the plug-in framework start and the installed ad and social
+// plug-ins (silent stand-ins until one is installed).
 #include "ads/Plugins.h"
 
 #include "engine/Settings.h"
@@ -83,13 +83,3 @@ void SocialPlugin::setInstance(std::unique_ptr<SocialPlugin> p)
 }
 
 }  // namespace plugin
-
-// ===== IMListener_AdMob ======================================================
-// The advertising policy fills these in; until then no callback changes anything.
-void IMListener_AdMob::adViewDidReceiveAd(const std::string&) {}
-void IMListener_AdMob::adViewDidFailToReceiveAdWithError(const std::string&, const std::string&) {}
-void IMListener_AdMob::adViewWillPresentScreen(const std::string&) {}
-void IMListener_AdMob::adViewDidDismissScreen(const std::string&) {}
-void IMListener_AdMob::adViewWillDismissScreen(const std::string&) {}
-void IMListener_AdMob::adViewWillLeaveApplication(const std::string&) {}
-void IMListener_AdMob::reward(const std::string&, const std::string&, double) {}

@@ -1,11 +1,14 @@
 // Plugins.h - our plug-in layer: the framework start, the ad plug-in and the
-// social plug-in, and the game's two listener classes.
+// social plug-in, and the game's two listener classes (their behaviour is
+// in ads/AdPolicy.cpp and share/FbPhoto.cpp; the desktop plug-ins are
+// ads/DesktopAds.h and share/DesktopSocial.h).
 //
 // The game talks to plug-ins only through AdPlugin and SocialPlugin. Each is
 // a small virtual interface with one installed instance; the default one is
-// the desktop stand-in, which reports no ad available, is never logged in and
-// never calls back, so the game plays without advertising or sharing. A
-// working plug-in (or a test's fake) is installed with setInstance(). Every
+// a silent stand-in, which reports no ad available, is never logged in and
+// never calls back, so the game plays without advertising or sharing. The
+// application installs the desktop plug-ins at start (app::StartOptions);
+// tests may keep the stand-in or install a fake with setInstance(). Every
 // callback reaches the listener on the main thread.
 //
 //   plugin::PluginFramework::init("", plugin::PluginFramework::appKey(), "all", false);
@@ -133,9 +136,21 @@ public:
     virtual void onGetUserInfo(const std::string&) {}
 };
 
-// The photo-share controller: log-in, capture and share dialog.
+// The photo-share controller: log-in, capture and share dialog. Made once
+// at scene construction (m_fb_photo), the social plug-in's listener.
 class Cmake_fb_photo : public SocialListener {
 public:
+    int m_bl_busy = 0;         // 1 from the share request until the flow ends
+    std::string m_photo_path;  // full path of the last captured picture
+
+    // The share button: log in when needed, else capture and share.
+    void f_post_a_screenshot();
+    // The steps: capture the next frame (banner shown, busy indicator hidden
+    // in the picture only), then open the share dialog with the picture.
+    void onCaptureScreen();
+    void afterCaptureScreen(bool ok, const std::string& path);
+    void onDialogPhoto();
+
     void onLogin(bool ok, const std::string& msg) override;
     void onSharedSuccess(const std::string& msg) override;
     void onSharedFailed(const std::string& msg) override;

@@ -2,16 +2,19 @@
 // and the teardown that lets a process start the game more than once.
 #include "app/App.h"
 
+#include "ads/DesktopAds.h"
 #include "ads/Plugins.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "game/HelloWorld.h"
+#include "share/DesktopSocial.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,6 +24,7 @@ namespace app {
 namespace {
 
 constexpr const char* kWindowSizeKey = "window_size";
+bool g_installedDesktopPlugins = false;  // start() did; shutdown() takes them out
 
 bool hasRes(const fs::path& dir)
 {
@@ -102,6 +106,11 @@ bool start(const StartOptions& options)
     if (!gp_director) return true;
     engine::Director* director = gp_director;
 
+    if (options.desktopPlugins) {
+        plugin::AdPlugin::setInstance(std::make_unique<plugin::DesktopAds>());
+        plugin::SocialPlugin::setInstance(std::make_unique<plugin::DesktopSocial>());
+        g_installedDesktopPlugins = true;
+    }
     plugin::PluginFramework::init("", plugin::PluginFramework::appKey(), "all", false);
     plugin::SocialPlugin& social = plugin::SocialPlugin::instance();
     (void)social.isLoggedIn();
@@ -160,6 +169,11 @@ void shutdown()
     engine::Audio::end();
     plugin::AdPlugin::instance().setListener(nullptr);
     plugin::SocialPlugin::instance().setListener(nullptr);
+    if (g_installedDesktopPlugins) {
+        plugin::AdPlugin::setInstance(nullptr);
+        plugin::SocialPlugin::setInstance(nullptr);
+        g_installedDesktopPlugins = false;
+    }
     plugin::PluginFramework::reset();
     engine::Files::clearSearchPaths();
     resetFrameGlobals();

@@ -14,6 +14,9 @@ struct StartOptions {
     int width = 540, height = 960;  // window size in points
     std::string language;           // two-letter code; empty: the system's
     std::string resourceRoot;       // the folder holding res/; empty: keep the current root
+    // Installs the desktop ad and social plug-ins (built-in clips, pictures
+    // folder); false keeps whatever is installed (the silent stand-ins).
+    bool desktopPlugins = true;
 };
 
 // The folder that holds res/: next to the executable or one of its parents
@@ -36,7 +39,8 @@ void enterBackground();
 void enterForeground();
 
 // Destroys the director (and with it the scene and the game) and puts the
-// globals, search paths and plug-ins back as before start().
+// globals, search paths and plug-ins back as before start() (the stand-ins
+// again where start() installed the desktop plug-ins).
 void shutdown();
 
 }  // namespace app

@@ -10,7 +10,6 @@
 #include "game/HelloWorld.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -96,21 +95,7 @@ void HelloWorld::f_animation(float dt)
             // The counter indexes the box records: keep it on them.
             m_boxes_to_load = std::min(m_boxes_to_load, kStartupBoxes);
             if (m_boxes_to_load >= 1) {
-                const float vw = visibleSize().width;
-                for (int r = kStartupBoxes; r >= m_boxes_to_load; --r) {
-                    if (m_gift_box_sprites[r]) continue;
-                    char name[999];
-                    std::snprintf(name, sizeof name, "b/%02d.png", r);
-                    SpriteRef box = engine::Sprite::create(name);
-                    m_gift_box_sprites[r] = box;
-                    if (!box) continue;
-                    addChild(box, 9000);
-                    const engine::Size cs = box->contentSize();
-                    const int s = static_cast<int>(std::max(cs.width, cs.height * 0.8f));
-                    if (s != 0) m_gift_box_scales[r] = vw * 0.25f / s;
-                    box->setScale(m_gift_box_scales[r]);
-                    box->setVisible(false);
-                }
+                for (int r = kStartupBoxes; r >= m_boxes_to_load; --r) f_make_gift_box_sprite(r);
                 if (m_gift_box_sprites[m_boxes_to_load]) --m_boxes_to_load;
                 m_progress_ratio =
                     m_boxes_to_load >= 1

@@ -6,9 +6,11 @@
 // for a node handle (arrays too), GLOBAL(g_x) for a global.
 #include "app/StateDump.h"
 
+#include "ads/DesktopAds.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Label.h"
+#include "share/DesktopSocial.h"
 
 #include <charconv>
 #include <cmath>
@@ -96,6 +98,15 @@ public:
             field(name + ".angle_end", v.angle_end);
             field(name + ".exists", v.exists);
             field(name + ".size", v.size);
+        } else if constexpr (std::is_same_v<T, HelloWorld::Gift_Box>) {
+            field(name + ".from", v.from);
+            field(name + ".to", v.to);
+            field(name + ".in_flight", v.in_flight);
+            field(name + ".start_ms", v.start_ms);
+            field(name + ".duration_ms", v.duration_ms);
+            field(name + ".wobble_period_ms", v.wobble_period_ms);
+            field(name + ".wobble_phase_ms", v.wobble_phase_ms);
+            field(name + ".wobble_deg", v.wobble_deg);
         } else if constexpr (std::is_same_v<T, const char*>) {
             add(
                 name, false, [&v] { return json(v ? v : ""); }, nullptr);
@@ -158,6 +169,13 @@ public:
     {
         for (size_t i = 0; i < N; ++i) node(name + "[" + std::to_string(i) + "]", v[i]);
     }
+
+    // A read-only value worked out when read (plug-in state, say).
+    void computed(const std::string& name, std::function<json()> get)
+    {
+        add(name, false, std::move(get), nullptr);
+    }
+    void node(const std::string& name, engine::Node* n) { nodes.push_back({name, n}); }
 
 private:
     void add(const std::string& name, bool isFloat, std::function<json()> get,
@@ -391,12 +409,67 @@ void describeState(HelloWorld& h, StateTable& t)
     NODE(m_gift_dog_wrong);
     FIELD(m_gift_box_scales);
     NODE(m_gift_box_sprites);
+    FIELD(m_gift_box_recs);
+    FIELD(m_next_throw_ms);
+    FIELD(m_bl_throw_pending);
+    FIELD(m_bl_boxes_flying);
+    FIELD(m_fall_start_ms);
+    t.computed("m_thrown_boxes", [&h] { return json(h.m_thrown_boxes); });
+    t.globals = true;
+    GLOBAL(g_bl_gifts_are_falling);
+    GLOBAL(g_last_time_gift_for_Ad_given);
+    t.globals = false;
     // ----- ads/ -------------------------------------------------------------
     t.globals = true;
     GLOBAL(g_Options__AdVideos_watched_Q);
     GLOBAL(g_Options__AdVideos_watched_response);
+    GLOBAL(g_ad_desired_w);
+    GLOBAL(g_ad_desired_h);
+    GLOBAL(g_banner_init_times);
+    // The desktop ad plug-in, when it is the installed one: per unit cached
+    // (loading or loaded), available and showing, and its last callbacks.
+    for (const std::string& unit : plugin::DesktopAds::units()) {
+        const std::string at = "ad_units." + unit + ".";
+        t.computed(at + "cached", [unit] {
+            auto* a = plugin::DesktopAds::installed();
+            return json(a && a->isCached(unit));
+        });
+        t.computed(at + "available",
+                   [unit] { return json(plugin::AdPlugin::instance().isAvailable(unit)); });
+        t.computed(at + "showing", [unit] {
+            auto* a = plugin::DesktopAds::installed();
+            return json(a && a->isShowing(unit));
+        });
+    }
+    t.computed("ad_last_callbacks", [] {
+        auto* a = plugin::DesktopAds::installed();
+        return a ? json(a->lastCallbacks()) : json::array();
+    });
+    t.computed("ad_last_callback", [] {
+        auto* a = plugin::DesktopAds::installed();
+        return json(a && !a->lastCallbacks().empty() ? a->lastCallbacks().back() : "");
+    });
     t.globals = false;
+    {
+        auto* a = plugin::DesktopAds::installed();
+        t.node("ad_clip_close", a ? a->closeButton() : nullptr);
+    }
     // ----- share/ -----------------------------------------------------------
+    t.globals = true;
+    t.computed("share.busy", [&h] { return json(h.m_fb_photo ? h.m_fb_photo->m_bl_busy : 0); });
+    t.computed("share.photo_path",
+               [&h] { return json(h.m_fb_photo ? h.m_fb_photo->m_photo_path : ""); });
+    t.computed("share.last_saved_path", [] {
+        auto* s = plugin::DesktopSocial::installed();
+        return json(s ? s->lastSavedPath() : "");
+    });
+    t.computed("share.logged_in",
+               [] { return json(plugin::SocialPlugin::instance().isLoggedIn()); });
+    t.computed("social_last_callbacks", [] {
+        auto* s = plugin::DesktopSocial::installed();
+        return s ? json(s->lastCallbacks()) : json::array();
+    });
+    t.globals = false;
 
     // ----- globals ----------------------------------------------------------
     t.globals = true;

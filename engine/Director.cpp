@@ -798,7 +798,9 @@ private:
             if (m_d.m_ended) return;
             std::function<void(int)> fn =
                 released ? l->keyListener().released : l->keyListener().pressed;
+            const bool last = l->swallowsKeys() && l->isVisibleInTree();  // before fn hides it
             if (fn) fn(code);
+            if (last) return;
         }
     }
 
@@ -909,10 +911,14 @@ bool Director::stepFrame(float dt)
             }
             m.captures.clear();
         }
-        SDL_RenderPresent(m.sdl);
-        ++m_frames;
+        // The callbacks run before presenting, and the frame is drawn again
+        // after them: what a capture put on screen for the picture alone
+        // (a banner over a busy indicator) is never seen live.
         for (auto& [c, ok] : done)
             if (c.done && !m_ended) c.done(ok, c.path);
+        if (!done.empty() && !m_ended) m.drawScene(m_scene.get());
+        SDL_RenderPresent(m.sdl);
+        ++m_frames;
     }
 
     m.inFrame = false;

@@ -147,8 +147,10 @@ public:
     // window pixels); nothing is presented.
     Image captureFrame() const;
     // Saves the next drawn frame as PNG and then calls done(success, full
-    // path) on the main thread, after that frame. A relative path is taken
-    // inside Files::writablePath(). Captures pending at end() are dropped.
+    // path) on the main thread, after that frame was drawn and before it is
+    // presented; the screen then shows the scene as the callback left it.
+    // A relative path is taken inside Files::writablePath(). Captures
+    // pending at end() are dropped.
     void captureScreen(const std::string& path,
                        std::function<void(bool, const std::string&)> done = nullptr);
 

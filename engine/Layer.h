@@ -30,6 +30,10 @@ public:
     void unscheduleUpdate() { m_update = nullptr; }
     void setTouchListener(TouchListener l) { m_touch = std::move(l); }
     void setKeyListener(KeyListener l) { m_keys = std::move(l); }
+    // While set and the layer is visible, key events stop here: layers under
+    // it get none (a full-screen overlay owns the back key). Off by default.
+    void setSwallowsKeys(bool on) { m_swallowKeys = on; }
+    bool swallowsKeys() const { return m_swallowKeys; }
 
     // --- engine internal --------------------------------------------------
     const std::function<void(float)>& update() const { return m_update; }
@@ -43,6 +47,7 @@ private:
     std::function<void(float)> m_update;
     TouchListener m_touch;
     KeyListener m_keys;
+    bool m_swallowKeys = false;
 };
 
 }  // namespace engine

@@ -449,6 +449,26 @@ public:
     Vec2 m_gift_offset_right{}, m_gift_offset_wrong{};  // placement read by the answer screens
 
     // -- the gift boxes (GiftBoxes.cpp) --
+    // One box's flight; the picture and its remembered scale are
+    // m_gift_box_sprites[n] and m_gift_box_scales[n] (start-up makes them).
+    struct Gift_Box {
+        Vec2 from{}, to{};
+        int in_flight{};
+        int64_t start_ms{};
+        int duration_ms{};
+        int wobble_period_ms{};  // 1500..3999
+        int wobble_phase_ms{};   // 0..4999
+        float wobble_deg{};      // 10..44
+    };
+    Gift_Box m_gift_box_recs[58]{};  // box number 1..57
+    int64_t m_next_throw_ms{};       // 0 = none
+    uint8_t m_bl_throw_pending{};
+    uint8_t m_bl_boxes_flying{};
+    int64_t m_fall_start_ms{};
+    // Creates box n's picture when it has none (hidden, at z 9000, scaled to a
+    // quarter of the width); false when the picture cannot be loaded.
+    bool f_make_gift_box_sprite(int n);
+    void f_gift_box_wobble(Gift_Box& box);  // random wobble values
 
     int m_gifts_to_show{}, m_gift_serial{}, m_gifts_to_open{};
     int m_boxes_to_throw{};
@@ -464,6 +484,7 @@ public:
     void f_gift_for_right_answer();  // the policy's gift step, first thing f_hide_all_answers_animation does
 
     // ----- share/ -----
+    // (the share flow lives in Cmake_fb_photo, m_fb_photo)
 
 
 protected:
@@ -487,6 +508,14 @@ extern int g_adBanner_restarted;  // scene/: banner restarts (the debug overlay 
 // (0 none, 1.0 a dismissed full-screen ad or an earned gift).
 extern int g_Options__AdVideos_watched_Q;
 extern float g_Options__AdVideos_watched_response;
+extern int g_ad_desired_w, g_ad_desired_h;  // ads/: banner size asked for (0: none; debug overlay)
+extern int g_banner_init_times;             // ads/: banner starts (0; debug overlay)
+// Asks the ad plug-in to cache every interstitial unit it has not ready.
+void g_cache_all_interstitial_Ads();
+// gifts/: a fall of gift boxes runs, and when the last fall was asked for
+// (ms; also when no box could fall).
+extern bool g_bl_gifts_are_falling;
+extern int64_t g_last_time_gift_for_Ad_given;
 
 // anim/: h in degrees, s and l in percent; r, g, b 0..255.
 void HSLtoRGB(unsigned& r, unsigned& g, unsigned& b, const unsigned& h, const unsigned& s,

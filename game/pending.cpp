@@ -1,6 +1,5 @@
 // pending.cpp - safe stand-ins for the game methods of subsystems not built
-// yet: the mode sequences and answer screens, hint bonuses, the statistics
-// screen, gifts, the advertising policy and the debug overlay.
+// yet: the mode sequences and answer screens and the statistics screen.
 //
 // Each does nothing, or the least that keeps the game playable; the folder
 // that builds the real behaviour takes its method out of this file.
@@ -44,18 +43,3 @@ void HelloWorld::f_prepare_Statistics() {}
 void HelloWorld::f_create_Statistics_permanent_elements() {}
 void HelloWorld::f_redraw_Statistic_Node(float) {}
 
-// ===== the ad-strip button of the advertising policy ========================
-void HelloWorld::f_refresh__on_banner_button__visibility() {}
-
-// ===== gifts =================================================================
-void HelloWorld::f_start_falling_gifts_box_animation() {}
-void HelloWorld::f_start_throwing_gifts_box_animation() {}
-void HelloWorld::f_stop_gifts_box_animation() {}
-void HelloWorld::f_gift_boxes_frame(float) {}
-
-// ===== advertising and the debug overlay =====================================
-void HelloWorld::f_gift_for_right_answer() {}
-void HelloWorld::f_debug_overlay_frame() {}
-
-// No rewarded video can have played without an ad plug-in.
-bool HelloWorld::f_ad_reward_frame() { return false; }

@@ -237,9 +237,10 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         return;
     }
     if (is(sender, m_btn_share)) {
-        // The screenshot itself is posted by the photo-share controller once
-        // it can; until then the button only ticks.
-        if (m_fb_photo) f_playSound(2091);
+        if (m_fb_photo) {
+            f_playSound(2091);
+            m_fb_photo->f_post_a_screenshot();
+        }
         return;
     }
     if (m_p_statistics == nullptr) return;

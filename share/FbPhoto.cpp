@@ -1,11 +1,104 @@
-// FbPhoto.cpp - the photo-share controller's callbacks (log-in, share outcome).
-// The share itself comes later; for now every outcome changes nothing.
+// FbPhoto.cpp - the photo share: log in when needed, capture the next frame
+// to "screen.png" with the promotional banner laid over it (and the busy
+// indicator out of the picture), open the share dialog with it, and end the
+// busy indicator whatever the outcome.
 #include "ads/Plugins.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "game/HelloWorld.h"
 
-void Cmake_fb_photo::onLogin(bool, const std::string&) {}
-void Cmake_fb_photo::onSharedSuccess(const std::string&) {}
-void Cmake_fb_photo::onSharedFailed(const std::string&) {}
-void Cmake_fb_photo::onSharedCancel() {}
+namespace {
+
+// The only file the share writes: a fixed name in the writable folder.
+constexpr const char* kCaptureFile = "screen.png";
+
+void setShown(const NodeRef& n, bool shown)
+{
+    if (n) n->setVisible(shown);
+}
+
+void startBusy()
+{
+    if (gp_this) gp_this->f_progress_bar__count_Ratio_from_Step__Start();
+}
+
+// Every way out of the flow: not busy, no indicator, and no banner left on
+// the live screen (a failed capture never took it off again).
+void endFlow(Cmake_fb_photo& photo)
+{
+    photo.m_bl_busy = 0;
+    if (!gp_this) return;
+    setShown(gp_this->m_promo_banner, false);
+    gp_this->f_progress_bar__count_Ratio_from_Step__End();
+}
+
+}  // namespace
+
+void Cmake_fb_photo::f_post_a_screenshot()
+{
+    m_bl_busy = 1;
+    plugin::SocialPlugin& social = plugin::SocialPlugin::instance();
+    if (!social.isLoggedIn()) {
+        social.login();  // the flow goes on in onLogin
+        return;
+    }
+    startBusy();
+    onCaptureScreen();
+}
+
+void Cmake_fb_photo::onLogin(bool ok, const std::string&)
+{
+    if (!ok || m_bl_busy == 0) return;
+    startBusy();
+    onCaptureScreen();
+}
+
+void Cmake_fb_photo::onCaptureScreen()
+{
+    if (gp_this) {
+        setShown(gp_this->m_progress_node, false);
+        setShown(gp_this->m_promo_banner, true);
+    }
+    engine::Director* d = engine::Director::getInstance();
+    if (!d) {
+        afterCaptureScreen(false, {});
+        return;
+    }
+    d->captureScreen(kCaptureFile,
+                     [this](bool ok, const std::string& path) { afterCaptureScreen(ok, path); });
+}
+
+void Cmake_fb_photo::afterCaptureScreen(bool ok, const std::string& path)
+{
+    if (!ok) {
+        endFlow(*this);  // silently: nothing is reported to the child
+        return;
+    }
+    m_photo_path = path;
+    if (gp_this) {
+        setShown(gp_this->m_progress_node, true);
+        setShown(gp_this->m_promo_banner, false);
+    }
+    onDialogPhoto();
+}
+
+void Cmake_fb_photo::onDialogPhoto()
+{
+    if (m_photo_path.empty() || !engine::Files::exists(m_photo_path)) {
+        endFlow(*this);
+        return;
+    }
+    plugin::ShareInfo info;
+    info.type = "photo";
+    info.title = "capture screen";
+    info.image = m_photo_path;
+    plugin::SocialPlugin::instance().dialog(info);
+}
+
+void Cmake_fb_photo::onSharedSuccess(const std::string&) { endFlow(*this); }
+void Cmake_fb_photo::onSharedFailed(const std::string&) { endFlow(*this); }
+void Cmake_fb_photo::onSharedCancel() { endFlow(*this); }
+
 void Cmake_fb_photo::onAPI(const std::string&, const std::string&) {}
 void Cmake_fb_photo::onPermission(bool, const std::string&) {}
 void Cmake_fb_photo::onFetchFriends(bool, const std::string&) {}

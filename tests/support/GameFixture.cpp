@@ -51,6 +51,7 @@ bool GameFixture::startGame()
     o.height = config.height;
     o.language = config.language;
     o.resourceRoot = config.resourceRoot.empty() ? sourceDir() : config.resourceRoot;
+    o.desktopPlugins = config.desktopPlugins;
     app::start(o);
     return gp_this != nullptr && engine::Director::getInstance() != nullptr;
 }

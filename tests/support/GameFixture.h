@@ -40,8 +40,9 @@ protected:
         std::string language = "en";
         int64_t clockStartMs = 1704067200000LL;  // 2024-01-01 00:00 UTC
         int stepMs = 16;
-        bool start = true;         // false: SetUp only prepares; call startGame()
-        std::string resourceRoot;  // the folder holding res/; empty: the source tree
+        bool start = true;            // false: SetUp only prepares; call startGame()
+        std::string resourceRoot;     // the folder holding res/; empty: the source tree
+        bool desktopPlugins = false;  // true: the desktop ad and social plug-ins, as the game has
     };
     Config config;
 

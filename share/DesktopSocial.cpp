@@ -1,0 +1,203 @@
+// DesktopSocial.cpp - the desktop social plug-in: log-in at once, and the
+// share dialog as a safe copy into the pictures folder.
+#include "share/DesktopSocial.h"
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace plugin {
+
+namespace {
+
+constexpr int kLayerZ = (1 << 30) - 1;  // only ticks; draws nothing
+constexpr size_t kLogLength = 8;
+constexpr int kMaxCounter = 9999;  // names tried for one second
+
+std::string homeFolder()
+{
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return pw->pw_dir;
+    return {};
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs: "$HOME/..." or an absolute path;
+// anything else is ignored, as the XDG rules say.
+std::string xdgPictures(const std::string& home)
+{
+    std::string config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c == '/')
+        config = c;
+    else
+        config = home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0) continue;
+        const size_t end = line.find('"', key.size());
+        if (end == std::string::npos) return {};
+        std::string v = line.substr(key.size(), end - key.size());
+        if (v.rfind("$HOME/", 0) == 0)
+            v = home + v.substr(5);
+        else if (v == "$HOME")
+            v = home;
+        if (v.empty() || v[0] != '/') return {};
+        return v;
+    }
+    return {};
+}
+
+// "tallyvox-YYYYMMDD-HHMMSS" of the game clock, local time.
+std::string baseName()
+{
+    const std::time_t t = static_cast<std::time_t>(engine::Clock::nowMs() / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "tallyvox-%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+bool copyFile(const fs::path& from, const fs::path& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << in.rdbuf();
+    out.flush();
+    return static_cast<bool>(out) && !in.bad();
+}
+
+}  // namespace
+
+DesktopSocial::~DesktopSocial()
+{
+    if (m_layer) {
+        m_layer->unscheduleUpdate();
+        m_layer->removeFromParent();
+    }
+}
+
+DesktopSocial* DesktopSocial::installed()
+{
+    return dynamic_cast<DesktopSocial*>(&SocialPlugin::instance());
+}
+
+std::string DesktopSocial::picturesFolder()
+{
+    engine::Director* d = engine::Director::getInstance();
+    if (!d || d->isHeadless()) return engine::Files::writablePath() + "Pictures";
+    const std::string home = homeFolder();
+    if (home.empty()) return {};
+    const std::string xdg = xdgPictures(home);
+    return xdg.empty() ? home + "/Pictures" : xdg;
+}
+
+void DesktopSocial::login()
+{
+    m_loggedIn = true;
+    post("onLogin(true)", [](SocialListener& l) { l.onLogin(true, "logged in on this computer"); });
+}
+
+void DesktopSocial::dialog(const ShareInfo& info)
+{
+    std::string error;
+    const std::string saved = info.type == "photo" ? savePicture(info.image, error) : "";
+    if (saved.empty()) {
+        if (error.empty()) error = "only photos can be shared";
+        post("onSharedFailed(" + error + ")",
+             [error](SocialListener& l) { l.onSharedFailed(error); });
+        return;
+    }
+    m_lastSaved = saved;
+    post("onSharedSuccess(" + saved + ")",
+         [saved](SocialListener& l) { l.onSharedSuccess(saved); });
+}
+
+std::string DesktopSocial::savePicture(const std::string& source, std::string& error)
+{
+    std::error_code ec;
+    if (source.empty() || !fs::is_regular_file(source, ec)) {
+        error = "no picture to share";
+        return {};
+    }
+    const std::string pictures = picturesFolder();
+    if (pictures.empty()) {
+        error = "no pictures folder";
+        return {};
+    }
+    const fs::path folder = fs::path(pictures) / "Tallyvox";
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot make the pictures folder";
+        return {};
+    }
+
+    // Written under a temporary name first: a failed copy leaves nothing.
+    const fs::path part = folder / (".tallyvox-" + std::to_string(getpid()) + ".part");
+    if (!copyFile(source, part)) {
+        fs::remove(part, ec);
+        error = "cannot write the picture";
+        return {};
+    }
+    const std::string base = baseName();
+    for (int n = 1; n <= kMaxCounter; ++n) {
+        const fs::path name =
+            folder / (n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png");
+        // A hard link never replaces an existing file; where links are not
+        // supported, rename after checking the name is free.
+        fs::create_hard_link(part, name, ec);
+        if (ec == std::errc::file_exists) continue;
+        if (ec) {
+            if (fs::exists(name)) continue;
+            fs::rename(part, name, ec);
+            if (ec) break;
+            return name.string();
+        }
+        fs::remove(part, ec);
+        return name.string();
+    }
+    fs::remove(part, ec);
+    error = "cannot name the picture";
+    return {};
+}
+
+void DesktopSocial::post(std::string what, std::function<void(SocialListener&)> call)
+{
+    m_pending.push_back({std::move(what), std::move(call)});
+    if (!m_layer) {
+        m_layer = PluginLayer::create();
+        m_layer->setVisible(false);
+        m_layer->scheduleUpdate([this](float) { frame(); });
+    }
+    // Without a running scene no frame comes: answer at once.
+    if (!attachToRunningScene(m_layer, kLayerZ)) frame();
+}
+
+void DesktopSocial::frame()
+{
+    std::vector<Pending> due;
+    due.swap(m_pending);
+    for (Pending& p : due) {
+        m_log.push_back(p.what);
+        while (m_log.size() > kLogLength) m_log.pop_front();
+        if (SocialListener* l = listener()) p.call(*l);
+    }
+}
+
+}  // namespace plugin

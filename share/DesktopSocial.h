@@ -1,0 +1,61 @@
+// DesktopSocial.h - the desktop social plug-in: "sharing" keeps the picture
+// in the user's pictures folder, offline.
+//
+// login() answers onLogin(true, ...) on the next frame. dialog(photo) copies
+// the picture to <pictures>/Tallyvox/tallyvox-YYYYMMDD-HHMMSS.png (with a
+// counter suffix when that name exists; no file is ever overwritten), going
+// through a temporary name so no half-written picture is left, then answers
+// onSharedSuccess, or onSharedFailed when the folder cannot be made or the
+// copy fails. <pictures> is the XDG pictures folder (user-dirs.dirs), else
+// ~/Pictures; headless runs use <writable folder>/Pictures so tests never
+// touch the real home.
+//
+//   plugin::SocialPlugin::setInstance(std::make_unique<plugin::DesktopSocial>());
+#pragma once
+
+#include "ads/PluginLayer.h"
+#include "ads/Plugins.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plugin {
+
+class DesktopSocial : public SocialPlugin {
+public:
+    ~DesktopSocial() override;
+    bool isLoggedIn() override { return m_loggedIn; }
+    void login() override;
+    void dialog(const ShareInfo& info) override;
+
+    // The installed social plug-in when it is this one, else null.
+    static DesktopSocial* installed();
+
+    // The folder pictures go to (without the "Tallyvox" part); empty when
+    // no home folder is known.
+    static std::string picturesFolder();
+
+    // --- what the state dump and tests read -------------------------------
+    const std::string& lastSavedPath() const { return m_lastSaved; }
+    const std::deque<std::string>& lastCallbacks() const { return m_log; }
+
+private:
+    // The saved picture's path; empty (and why in `error`) on failure.
+    std::string savePicture(const std::string& source, std::string& error);
+    void post(std::string what, std::function<void(SocialListener&)> call);
+    void frame();
+
+    bool m_loggedIn = false;
+    std::string m_lastSaved;
+    struct Pending {
+        std::string what;
+        std::function<void(SocialListener&)> call;
+    };
+    std::vector<Pending> m_pending;
+    std::deque<std::string> m_log;
+    engine::Ref<PluginLayer> m_layer;
+};
+
+}  // namespace plugin
