@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kLoadMs = 1000;  // a cached unit is ready this much later
 constexpr int kLayerZ = 1 << 30;   // above everything the game adds to the scene
-constexpr size_t kLogLength = 8;   // callbacks kept for the state dump
+constexpr size_t kLogLength = 24;   // callbacks kept for the state dump
 constexpr const char* kVideo = "ad_video_1";
 constexpr const char* kBanner = "home";
 
@@ -252,7 +252,7 @@ void DesktopAds::layoutClip(int64_t now)
             const float a = k * 6.2831853f / 48;
             disc.push_back({W / 2 + 0.42f * m * std::cos(a), H * 0.48f + 0.42f * m * std::sin(a)});
         }
-        m_backdrop->drawSolidPoly(disc, {1.0f, 0.9f, 0.6f, 0.35f});
+        m_backdrop->drawSolidPoly(disc, {0.99f, 0.9f, 0.66f, 1});
         m_blocker->setContentSize(vs);
         m_blocker->setPosition({0, 0});
         if (m_countdown) m_countdown->setFontSize(std::max(12.0f, 0.09f * m));
