@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kLoadMs = 1000;  // a cached unit is ready this much later
 constexpr int kLayerZ = 1 << 30;   // above everything the game adds to the scene
-constexpr size_t kLogLength = 24;   // callbacks kept for the state dump
+constexpr size_t kLogLength = 24;  // callbacks kept for the state dump
 constexpr const char* kVideo = "ad_video_1";
 constexpr const char* kBanner = "home";
 
@@ -160,7 +160,7 @@ int64_t DesktopAds::elapsedMs(int64_t now) const { return now - m_startMs; }
 
 void DesktopAds::post(std::string what, std::function<void(AdListener&)> call)
 {
-    m_pending.push_back({std::move(what), std::move(call)});
+    m_callbacks.post(std::move(what), std::move(call));
 }
 
 // ===== the frame =============================================================
@@ -191,14 +191,7 @@ void DesktopAds::frame()
     }
     if (!m_showing.empty()) layoutClip(now);
 
-    // A callback may cache or show again: it posts into a fresh list.
-    std::vector<Pending> due;
-    due.swap(m_pending);
-    for (Pending& p : due) {
-        m_log.push_back(p.what);
-        while (m_log.size() > kLogLength) m_log.pop_front();
-        if (AdListener* l = listener()) p.call(*l);
-    }
+    m_callbacks.deliver(listener());
 }
 
 // ===== the clip ==============================================================

@@ -54,7 +54,7 @@ public:
     bool isShowing(const std::string& unit) const;
     const std::string& showingUnit() const { return m_showing; }  // empty: no clip
     // The last callbacks delivered, oldest first ("reward(ad_video_1, gift, 2)").
-    const std::deque<std::string>& lastCallbacks() const { return m_log; }
+    const std::deque<std::string>& lastCallbacks() const { return m_callbacks.log(); }
     engine::Button* closeButton() const { return m_close.get(); }
 
     // Closes the clip now, as the close button does (a rewarded clip closed
@@ -83,12 +83,7 @@ private:
     int m_lengthMs = 0;
     double m_rewardAmount = 2;
 
-    struct Pending {
-        std::string what;
-        std::function<void(AdListener&)> call;
-    };
-    std::vector<Pending> m_pending;
-    std::deque<std::string> m_log;
+    CallbackQueue<AdListener> m_callbacks;
 
     engine::Ref<PluginLayer> m_layer;
     engine::Ref<engine::DrawNode> m_backdrop;

@@ -24,8 +24,7 @@ namespace plugin {
 namespace {
 
 constexpr int kLayerZ = (1 << 30) - 1;  // only ticks; draws nothing
-constexpr size_t kLogLength = 8;
-constexpr int kMaxCounter = 9999;  // names tried for one second
+constexpr int kMaxCounter = 9999;       // names tried for one second
 
 std::string homeFolder()
 {
@@ -179,7 +178,7 @@ std::string DesktopSocial::savePicture(const std::string& source, std::string& e
 
 void DesktopSocial::post(std::string what, std::function<void(SocialListener&)> call)
 {
-    m_pending.push_back({std::move(what), std::move(call)});
+    m_callbacks.post(std::move(what), std::move(call));
     if (!m_layer) {
         m_layer = PluginLayer::create();
         m_layer->setVisible(false);
@@ -189,15 +188,6 @@ void DesktopSocial::post(std::string what, std::function<void(SocialListener&)> 
     if (!attachToRunningScene(m_layer, kLayerZ)) frame();
 }
 
-void DesktopSocial::frame()
-{
-    std::vector<Pending> due;
-    due.swap(m_pending);
-    for (Pending& p : due) {
-        m_log.push_back(p.what);
-        while (m_log.size() > kLogLength) m_log.pop_front();
-        if (SocialListener* l = listener()) p.call(*l);
-    }
-}
+void DesktopSocial::frame() { m_callbacks.deliver(listener()); }
 
 }  // namespace plugin

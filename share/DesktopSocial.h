@@ -39,7 +39,7 @@ public:
 
     // --- what the state dump and tests read -------------------------------
     const std::string& lastSavedPath() const { return m_lastSaved; }
-    const std::deque<std::string>& lastCallbacks() const { return m_log; }
+    const std::deque<std::string>& lastCallbacks() const { return m_callbacks.log(); }
 
 private:
     // The saved picture's path; empty (and why in `error`) on failure.
@@ -49,12 +49,7 @@ private:
 
     bool m_loggedIn = false;
     std::string m_lastSaved;
-    struct Pending {
-        std::string what;
-        std::function<void(SocialListener&)> call;
-    };
-    std::vector<Pending> m_pending;
-    std::deque<std::string> m_log;
+    CallbackQueue<SocialListener> m_callbacks;
     engine::Ref<PluginLayer> m_layer;
 };
 
