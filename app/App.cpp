@@ -11,6 +11,7 @@
 #include "game/HelloWorld.h"
 #include "share/DesktopSocial.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,8 +30,13 @@ bool g_installedDesktopPlugins = false;  // start() did; shutdown() takes them o
 bool hasRes(const fs::path& dir)
 {
     std::error_code ec;
-    return !dir.empty() && fs::is_directory(dir / "res", ec);
+    return !dir.empty() && fs::is_regular_file(dir / "res" / kOurResource, ec);
 }
+
+std::string g_startFailure;
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
 
 // Part of the game's globals a new start must find as they were at load.
 void resetFrameGlobals()
@@ -91,6 +97,33 @@ std::string findResourceRoot(const std::string& executablePath)
 #endif
     return {};
 }
+
+std::string resourceRootFor(const std::string& dir)
+{
+    fs::path d = fs::path(dir).lexically_normal();
+    if (d.filename().empty() && d.has_parent_path()) d = d.parent_path();  // "res/"
+    if (hasRes(d)) return d.string();
+    // Names resolve against the root first, so a res/ folder of any name
+    // works as the root itself.
+    if (d.filename() == "res" && d.has_parent_path()) return d.parent_path().string();
+    return d.string();
+}
+
+const std::string& startFailure() { return g_startFailure; }
+
+void setStartFailure(const std::string& why) { g_startFailure = why; }
+
+void catchStopSignals()
+{
+    // Installed before SDL starts: SDL then leaves both signals to us.
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int stopSignal() { return g_stopSignal; }
 
 bool start(const StartOptions& options)
 {
@@ -177,6 +210,7 @@ void shutdown()
     plugin::PluginFramework::reset();
     engine::Files::clearSearchPaths();
     resetFrameGlobals();
+    g_startFailure.clear();
 }
 
 }  // namespace app

@@ -22,8 +22,24 @@ struct StartOptions {
 // The folder that holds res/: next to the executable or one of its parents
 // (or share/tallyvox beside them, for an installed game),
 // else $TALLYVOX_SOURCE_DIR, else the source tree the build came from; empty
-// when none has a res/ folder.
+// when none has a res/ folder of ours (one holding the file kOurResource).
 std::string findResourceRoot(const std::string& executablePath);
+// A file only our res/ folder has.
+inline constexpr const char* kOurResource = "ttf/0.ttf";
+// The resource root for a folder named on the command line (--res-dir) or in
+// TALLYVOX_RES_DIR: the res/ folder itself, or the folder that holds it.
+std::string resourceRootFor(const std::string& dir);
+
+// Why the game could not start ("cannot start: the font ..."); empty while
+// it could. Set when the scene cannot be built; cleared by shutdown().
+const std::string& startFailure();
+void setStartFailure(const std::string& why);
+
+// SIGINT and SIGTERM end a headless run at the next frame instead of killing
+// it; stopSignal() is the signal that came (0: none). Headless only: a
+// window keeps SDL's handling (a quit).
+void catchStopSignals();
+int stopSignal();
 
 // The window size (points) remembered from the last windowed run; false
 // when there is none. Read from the settings of the current writable folder.

@@ -5,11 +5,17 @@
 // Start-up work is cut into one unit per frame (the scene, one sound file,
 // one gift-box sprite) so the loading screen keeps drawing.
 #include "ads/Plugins.h"
+#include "app/App.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/Files.h"
+#include "engine/Label.h"
 #include "game/HelloWorld.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -27,6 +33,21 @@ engine::Size visibleSize()
 void setShown(const NodeRef& n, bool shown)
 {
     if (n) n->setVisible(shown);
+}
+
+// What kept the scene from being built, for the plain message on stderr:
+// the equation font is the only resource it cannot do without.
+std::string startFailureReason()
+{
+    const std::string& root = engine::Files::resourceRoot();
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(root.empty() ? "." : root, ec);
+    if (std::filesystem::is_directory(dir / "res", ec)) dir /= "res";
+    if (!engine::Label::createWithTTF("=", app::kOurResource, 99))
+        return std::string("cannot start: the font ") + app::kOurResource +
+               " is missing or unreadable under " + dir.lexically_normal().string();
+    return "cannot start: the play scene could not be built from " +
+           dir.lexically_normal().string();
 }
 
 }  // namespace
@@ -72,7 +93,10 @@ void HelloWorld::f_animation(float dt)
     if (m_stage == 1) {
         // Second frame: the whole scene.
         m_stage = 2;
-        if (!init2()) g_exiting = 1;
+        if (!init2()) {
+            g_exiting = 1;
+            app::setStartFailure(startFailureReason());
+        }
         plugin::AdPlugin& ads = plugin::AdPlugin::instance();
         if (!ads.isAvailable("ad_video_1")) ads.cache("ad_video_1");
         setShown(m_btn_options, false);
@@ -95,8 +119,11 @@ void HelloWorld::f_animation(float dt)
             // The counter indexes the box records: keep it on them.
             m_boxes_to_load = std::min(m_boxes_to_load, kStartupBoxes);
             if (m_boxes_to_load >= 1) {
-                for (int r = kStartupBoxes; r >= m_boxes_to_load; --r) f_make_gift_box_sprite(r);
-                if (m_gift_box_sprites[m_boxes_to_load]) --m_boxes_to_load;
+                // One box a frame; one that cannot be loaded counts as done
+                // (the fall skips boxes without a sprite), so a missing
+                // picture neither stalls the start-up nor is looked up again.
+                f_make_gift_box_sprite(m_boxes_to_load);
+                --m_boxes_to_load;
                 m_progress_ratio =
                     m_boxes_to_load >= 1
                         ? (1.0f - static_cast<float>(m_boxes_to_load) / kStartupBoxes) * 0.5f + 0.5f

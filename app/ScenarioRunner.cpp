@@ -2,6 +2,7 @@
 // clock, injected input, screenshots, state dumps and checks.
 #include "app/ScenarioRunner.h"
 
+#include "app/App.h"
 #include "app/StateDump.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -73,8 +75,10 @@ int keyNamed(const std::string& name)
 
 std::string stripComment(const std::string& line)
 {
-    const size_t hash = line.find('#');
-    return hash == std::string::npos ? line : line.substr(0, hash);
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    return line;
 }
 
 }  // namespace
@@ -83,8 +87,20 @@ ScenarioRunner::ScenarioRunner(int stepMs) : m_stepMs(std::max(1, stepMs)) {}
 
 bool ScenarioRunner::gameEnded() const
 {
+    if (stopSignal() != 0 || !m_invariantFailure.empty()) return true;
     engine::Director* d = engine::Director::getInstance();
     return !d || d->hasEnded();
+}
+
+void ScenarioRunner::checkInvariants()
+{
+    m_invariants = std::make_shared<Invariants>();
+    m_invariants->input(engine::Clock::nowMs());
+}
+
+void ScenarioRunner::input()
+{
+    if (m_invariants) m_invariants->input(engine::Clock::nowMs());
 }
 
 bool ScenarioRunner::frame()
@@ -92,6 +108,8 @@ bool ScenarioRunner::frame()
     if (gameEnded()) return false;
     if (engine::Clock::isFake()) engine::Clock::advance(m_stepMs);
     engine::Director::getInstance()->stepFrame(m_stepMs / 1000.0f);
+    if (m_invariants && m_invariantFailure.empty())
+        m_invariantFailure = m_invariants->check(engine::Clock::nowMs());
     return !gameEnded();
 }
 
@@ -126,11 +144,21 @@ bool ScenarioRunner::writeState(const std::string& path)
 
 RunResult ScenarioRunner::runFile(const std::string& path)
 {
-    std::ifstream in(path);
+    // Only a plain file of sensible size: a FIFO would block, a device never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (path.empty() || ec || !std::filesystem::is_regular_file(status))
+        return {2, 0, false, "'" + path + "': the script is not a readable regular file"};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > static_cast<uintmax_t>(kMaxScriptBytes))
+        return {2, 0, false,
+                path + ": the script is over " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+    std::ifstream in(path, std::ios::binary);
     if (!in) return {2, 0, false, path + ": cannot read the script"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runScript(text.str(), path);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return runScript(text, path);
 }
 
 RunResult ScenarioRunner::runScript(const std::string& script, const std::string& name)
@@ -139,11 +167,15 @@ RunResult ScenarioRunner::runScript(const std::string& script, const std::string
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        if (gameEnded()) return {0, number, true, {}};
+        if (gameEnded()) break;
         RunResult r = runLine(line, number, name);
+        if (!m_invariantFailure.empty())
+            return {3, number, false,
+                    name + ":" + std::to_string(number) + ": " + m_invariantFailure};
         if (r.exitCode != 0 || r.gameEnded) return r;
     }
-    return {0, 0, gameEnded(), {}};
+    if (!m_invariantFailure.empty()) return {3, number, false, name + ": " + m_invariantFailure};
+    return {0, gameEnded() ? number : 0, gameEnded(), {}};
 }
 
 RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const std::string& name)
@@ -165,9 +197,11 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
 
     if (cmd == "frames" || cmd == "wait") {
         long long v;
-        if (n != 2 || !toInt(w[1], v) || v < 0) return error(cmd + " takes one count >= 0");
+        const long long most = cmd == "frames" ? kMaxFrames : kMaxWaitMs;
+        if (n != 2 || !toInt(w[1], v) || v < 0 || v > most)
+            return error(cmd + " takes one count from 0 to " + std::to_string(most));
         if (cmd == "frames")
-            frames(static_cast<int>(std::min<long long>(v, 1 << 30)));
+            frames(static_cast<int>(v));
         else
             waitMs(v);
         return done();
@@ -188,6 +222,7 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         } else {
             return error(cmd + " takes X Y" + (cmd == "move" ? "" : " or a node name"));
         }
+        input();
         if (cmd == "down") d->injectTouchDown(kFinger, p);
         if (cmd == "move") d->injectTouchMove(kFinger, p);
         if (cmd == "up") d->injectTouchUp(kFinger, p);
@@ -203,6 +238,7 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
 
     if (cmd == "key") {
         if (n != 2 || w[1] != "back") return error("key takes 'back'");
+        input();
         d->injectKeyReleased(engine::kKeyBack);
         return done();
     }
@@ -222,12 +258,14 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         if (n != 3 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 1 || rh < 1 || rw > 16384 ||
             rh > 16384)
             return error("resize takes W H in pixels (1..16384)");
+        input();
         d->injectResize(static_cast<int>(rw), static_cast<int>(rh));
         return done();
     }
 
     if (cmd == "background" || cmd == "foreground") {
         if (n != 1) return error(cmd + " takes no argument");
+        input();
         if (cmd == "background")
             d->injectBackground();
         else
@@ -248,6 +286,7 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         const std::string value = restAfter(line, 2);
         if (cmd == "set") {
             if (!d->isHeadless()) return error("set works in headless runs only");
+            input();
             switch (setState(*gp_this, w[1], value)) {
                 case SetResult::Ok:
                     return done();

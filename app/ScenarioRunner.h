@@ -1,7 +1,8 @@
 // ScenarioRunner.h - drives a started game frame by frame on the fake clock:
 // scripts of touches, keys, waits, screenshots, state dumps and checks.
 //
-// Script language, one command a line, '#' starts a comment:
+// Script language, one command a line; a '#' that starts a word starts a
+// comment (a '#' inside a file name is kept):
 //   frames N            run N frames
 //   wait MS             run frames until MS of fake time have passed
 //   down|move|up X Y    a finger at window points from the top-left
@@ -17,14 +18,20 @@
 //   state FILE          writes the state dump (JSON)
 //   set FIELD VALUE     sets a field of the state dump (headless only)
 //   expect FIELD VALUE  fails unless the field holds VALUE (floats within 1e-4)
+// Counts are bounded (frames up to 10 million, waits up to 10 days of fake
+// time); a script file must be a regular file of at most 4 MiB.
 // Exit codes: 0 done (also when the game ends during the script), 1 a failed
-// expect, 2 an unknown command or a bad argument (message names the line).
+// expect, 2 an unknown command or a bad argument (message names the line),
+// 3 a broken invariant (with checkInvariants, see Invariants.h).
 //
 //   app::ScenarioRunner run(16);
 //   app::RunResult r = run.runScript("frames 200\nexpect m_stage 3\n");
 #pragma once
 
+#include "app/Invariants.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace app {
@@ -63,9 +70,21 @@ public:
 
     int stepMs() const { return m_stepMs; }
 
+    static constexpr long long kMaxFrames = 10'000'000;
+    static constexpr long long kMaxWaitMs = 10LL * 24 * 3600 * 1000;
+    static constexpr long long kMaxScriptBytes = 4 << 20;
+
+    // Checks the invariants after every frame from now on; a broken one ends
+    // the run (gameEnded() turns true) with invariantFailure() saying which.
+    void checkInvariants();
+    const std::string& invariantFailure() const { return m_invariantFailure; }
+
 private:
     RunResult runLine(const std::string& line, int number, const std::string& name);
+    void input();
     int m_stepMs;
+    std::shared_ptr<Invariants> m_invariants;  // null: no checks
+    std::string m_invariantFailure;
 };
 
 }  // namespace app

@@ -1,13 +1,15 @@
 // main.cpp - the tallyvox executable: the game in a window, or headless on a
 // fake clock driven by a script (the scenario runner).
 //
-//   tallyvox [--size WxH] [--lang xx] [--data-dir DIR]
+//   tallyvox [--size WxH] [--lang xx] [--data-dir DIR] [--res-dir DIR] [--verbose]
 //   tallyvox --version | --help
 //   tallyvox --headless [--size WxH] [--lang xx] [--clock-start EPOCH_MS]
 //            [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]
-//            [--screenshot FILE] [--state FILE]
+//            [--screenshot FILE] [--state FILE] [--invariants]
 //
-// Exit status: 0 done, 1 a failed expect, 2 a bad command line or script.
+// Exit status: 0 done, 1 a failed expect or a game that cannot start, 2 a bad
+// command line or script, 3 a broken invariant, 128 + the signal when SIGINT
+// or SIGTERM ended a headless run.
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "engine/Clock.h"
@@ -18,6 +20,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,6 +30,8 @@ namespace {
 constexpr long long kDefaultClockStart = 1704067200000LL;
 // Headless with neither a script nor --frames: long enough for the start-up.
 constexpr int kDefaultHeadlessFrames = 240;
+// The fake clock stays within years 1970..9999.
+constexpr long long kLatestClockStart = 253402300799999LL;
 
 struct Options {
     app::StartOptions start;
@@ -33,7 +39,8 @@ struct Options {
     int stepMs = 16;
     int frames = -1;
     bool sizeGiven = false;
-    std::string dataDir, script, screenshot, state;
+    std::string dataDir, script, screenshot, state, resDir;
+    bool scriptGiven = false, verbose = false, invariants = false;
 };
 
 bool toLong(const std::string& s, long long& out)
@@ -56,10 +63,23 @@ constexpr const char* kUsage =
     "  --frames N          headless: run N more frames\n"
     "  --screenshot FILE   headless: save the last frame as PNG\n"
     "  --state FILE        headless: write the game state as JSON\n"
+    "  --invariants        headless: check the game's invariants every frame (exit 3)\n"
+    "  --res-dir DIR       the resource folder (default: res/ near the executable,\n"
+    "                      or $TALLYVOX_RES_DIR)\n"
+    "  --verbose           debug traces in the log (also TALLYVOX_LOG=debug)\n"
     "  --version           print the version and exit\n"
     "  -h, --help          print this help and exit\n"
     "\n"
     "Keys: 1-9 answer, Escape or Backspace go back, F11 or Alt+Enter full screen.\n";
+
+// Options that take a value.
+bool takesValue(const std::string& a)
+{
+    for (const char* o : {"--size", "--lang", "--clock-start", "--step-ms", "--frames",
+                          "--data-dir", "--script", "--screenshot", "--state", "--res-dir"})
+        if (a == o) return true;
+    return false;
+}
 
 int usage(const std::string& why)
 {
@@ -87,6 +107,16 @@ std::string parse(int argc, char** argv, Options& o)
         }
         if (a == "--help" || a == "-h") return "help";
         if (a == "--version") return "version";
+        if (a == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        if (a == "--invariants") {
+            o.invariants = true;
+            headlessOnly = true;
+            continue;
+        }
+        if (!takesValue(a)) return "unknown option " + a;
         if (i + 1 >= argc) return "missing value after " + a;
         const std::string v = argv[++i];
         long long n = 0;
@@ -105,7 +135,9 @@ std::string parse(int argc, char** argv, Options& o)
                 return "--lang takes a two-letter code, not '" + v + "'";
             o.start.language = v;
         } else if (a == "--clock-start") {
-            if (!toLong(v, n) || n < 0) return "--clock-start takes milliseconds since the epoch";
+            if (!toLong(v, n) || n < 0 || n > kLatestClockStart)
+                return "--clock-start takes milliseconds since the epoch, up to " +
+                       std::to_string(kLatestClockStart) + " (year 9999)";
             o.clockStart = n;
             headlessOnly = true;
         } else if (a == "--step-ms") {
@@ -113,13 +145,17 @@ std::string parse(int argc, char** argv, Options& o)
             o.stepMs = static_cast<int>(n);
             headlessOnly = true;
         } else if (a == "--frames") {
-            if (!toLong(v, n) || n < 0 || n > 100000000) return "--frames takes a count >= 0";
+            if (!toLong(v, n) || n < 0 || n > app::ScenarioRunner::kMaxFrames)
+                return "--frames takes a count from 0 to " +
+                       std::to_string(app::ScenarioRunner::kMaxFrames);
             o.frames = static_cast<int>(n);
             headlessOnly = true;
         } else if (a == "--data-dir") {
             o.dataDir = v;
         } else if (a == "--script") {
+            if (v.empty()) return "--script takes a file name";
             o.script = v;
+            o.scriptGiven = true;
             headlessOnly = true;
         } else if (a == "--screenshot") {
             o.screenshot = v;
@@ -127,21 +163,23 @@ std::string parse(int argc, char** argv, Options& o)
         } else if (a == "--state") {
             o.state = v;
             headlessOnly = true;
-        } else {
-            return "unknown option " + a;
+        } else if (a == "--res-dir") {
+            if (v.empty()) return "--res-dir takes a folder";
+            o.resDir = v;
         }
     }
     if (headlessOnly && !o.start.headless)
-        return "--clock-start, --step-ms, --frames, --script, --screenshot and --state need "
-               "--headless";
+        return "--clock-start, --step-ms, --frames, --script, --screenshot, --state and "
+               "--invariants need --headless";
     return {};
 }
 
 int runHeadless(const Options& o)
 {
     app::ScenarioRunner runner(o.stepMs);
+    if (o.invariants) runner.checkInvariants();
     int code = 0;
-    if (!o.script.empty()) {
+    if (o.scriptGiven) {
         app::RunResult r = runner.runFile(o.script);
         if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
         code = r.exitCode;
@@ -150,6 +188,10 @@ int runHeadless(const Options& o)
         const int frames =
             o.frames >= 0 ? o.frames : (o.script.empty() ? kDefaultHeadlessFrames : 0);
         runner.frames(frames);
+        if (!runner.invariantFailure().empty()) {
+            std::fprintf(stderr, "tallyvox: %s\n", runner.invariantFailure().c_str());
+            return 3;
+        }
         if (!o.screenshot.empty() && !runner.gameEnded() && !runner.shot(o.screenshot)) {
             std::fprintf(stderr, "tallyvox: cannot write %s\n", o.screenshot.c_str());
             code = 2;
@@ -162,6 +204,15 @@ int runHeadless(const Options& o)
     return code;
 }
 
+// The resource root: --res-dir, else TALLYVOX_RES_DIR, else the search.
+std::string resourceRoot(const Options& o, const char* argv0)
+{
+    if (!o.resDir.empty()) return app::resourceRootFor(o.resDir);
+    if (const char* env = std::getenv("TALLYVOX_RES_DIR"); env && *env)
+        return app::resourceRootFor(env);
+    return app::findResourceRoot(argv0 ? argv0 : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,12 +220,23 @@ int main(int argc, char** argv)
     Options o;
     if (std::string why = parse(argc, argv, o); !why.empty()) return usage(why);
 
-    o.start.resourceRoot = app::findResourceRoot(argc > 0 ? argv[0] : "");
-    if (o.start.resourceRoot.empty())
-        engine::log("tallyvox: no res/ folder found; running without resources");
+    if (const char* level = std::getenv("TALLYVOX_LOG");
+        o.verbose || (level && !std::strcmp(level, "debug")))
+        engine::setLogDebug(true);
+    o.start.resourceRoot = resourceRoot(o, argc > 0 ? argv[0] : nullptr);
+    if (o.start.resourceRoot.empty()) {
+        std::fprintf(stderr,
+                     "tallyvox: cannot start: no res/ folder with %s found near the executable "
+                     "(name one with --res-dir DIR or TALLYVOX_RES_DIR)\n",
+                     app::kOurResource);
+        return 1;
+    }
     if (!o.dataDir.empty()) engine::Files::setWritablePath(o.dataDir);
     if (!o.start.headless && !o.sizeGiven) app::rememberedWindowSize(o.start.width, o.start.height);
-    if (o.start.headless) engine::Clock::setFake(o.clockStart);
+    if (o.start.headless) {
+        engine::Clock::setFake(o.clockStart);
+        app::catchStopSignals();
+    }
 
     app::start(o.start);
     int code = 0;
@@ -184,6 +246,11 @@ int main(int argc, char** argv)
         else
             d->mainLoop();
     }
+    if (!app::startFailure().empty()) {
+        std::fprintf(stderr, "tallyvox: %s\n", app::startFailure().c_str());
+        code = 1;
+    }
+    if (app::stopSignal() != 0) code = 128 + app::stopSignal();
     app::shutdown();
     return code;
 }

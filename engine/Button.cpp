@@ -4,6 +4,10 @@
 #include "engine/ScrollView.h"
 #include "engine/detail/Quads.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace engine {
 
 Button::Button() { setAnchorPoint({0.5f, 0.5f}); }
@@ -12,10 +16,7 @@ Ref<Button> Button::create(const std::string& normal, const std::string& pressed
                            const std::string& disabled)
 {
     Ref<Button> b(new Button());
-    if (!normal.empty()) {
-        b->loadTextureNormal(normal);
-        if (!b->m_normal) return nullptr;
-    }
+    if (!normal.empty()) b->loadTextureNormal(normal);
     if (!pressed.empty()) b->loadTexturePressed(pressed);
     if (!disabled.empty()) b->loadTextureDisabled(disabled);
     return b;
@@ -27,8 +28,12 @@ void Button::loadTextureNormal(const std::string& file)
     // when nothing changes.
     if (m_normal && file == m_normalFile) return;
     Ref<Texture> t = Texture::fromFile(file);  // a miss keeps the old image (and logs)
-    if (!t) return;
+    if (!t) {
+        if (!m_normal) m_fallback = true;
+        return;
+    }
     m_normal = t;
+    m_fallback = false;
     m_normalFile = file;
     if (!m_scale9)
         setContentSize({static_cast<float>(t->width()), static_cast<float>(t->height())});
@@ -129,6 +134,10 @@ void Button::draw(Renderer& r, const Affine& world)
         t = m_disabled.get();
     else if (m_enabled && m_highlighted && m_pressed)
         t = m_pressed.get();
+    if (m_fallback && t == m_normal.get()) {
+        drawFallback(r, world);
+        return;
+    }
     if (!t) return;
     Size box = contentSize();
     Color4B c = detail::nodeColor(*this);
@@ -143,6 +152,43 @@ void Button::draw(Renderer& r, const Affine& world)
     if (t == m_normal.get()) img = box;
     Rect dest{{(box.width - img.width) / 2, (box.height - img.height) / 2}, img};
     detail::drawImage(r, world, *t, dest, c);
+}
+
+// A plain rounded rectangle over the content size: the button stays visible
+// and usable when its picture is missing. Darker while pressed, paler when
+// disabled.
+void Button::drawFallback(Renderer& r, const Affine& world)
+{
+    const Size box = contentSize();
+    if (box.width <= 0 || box.height <= 0) return;
+    Color4B c = detail::nodeColor(*this);
+    const float shade = !m_enabled ? 0.85f : m_highlighted ? 0.6f : 0.75f;
+    auto tint = [&](uint8_t v) { return static_cast<uint8_t>(std::lround(v * shade)); };
+    c = {tint(c.r), tint(c.g), tint(c.b), c.a};
+
+    constexpr int kCornerSteps = 6;
+    constexpr float kHalfPi = 1.5707963f;
+    const float radius = std::min(box.width, box.height) * 0.2f;
+    const Vec2 centres[4] = {{box.width - radius, box.height - radius},
+                             {radius, box.height - radius},
+                             {radius, radius},
+                             {box.width - radius, radius}};
+    std::vector<Vec2> outline;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k <= kCornerSteps; ++k) {
+            const float a = (corner + static_cast<float>(k) / kCornerSteps) * kHalfPi;
+            outline.push_back({centres[corner].x + radius * std::cos(a),
+                               centres[corner].y + radius * std::sin(a)});
+        }
+    const Vec2 mid = world.apply({box.width / 2, box.height / 2});
+    std::vector<Vertex> tris;
+    tris.reserve(outline.size() * 3);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        tris.push_back({mid, c, {}});
+        tris.push_back({world.apply(outline[i]), c, {}});
+        tris.push_back({world.apply(outline[(i + 1) % outline.size()]), c, {}});
+    }
+    r.drawTriangles(nullptr, tris);
 }
 
 }  // namespace engine

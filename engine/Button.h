@@ -21,7 +21,9 @@ public:
     using Callback = std::function<void(Button* sender, TouchEvent event)>;
 
     // Images by file name; empty or missing pressed/disabled images fall back
-    // to the normal one. Null only when the normal image is given but missing.
+    // to the normal one. A missing normal image (one log line names it) gives
+    // a button all the same, drawn as a plain rounded rectangle over its
+    // content size, which the caller sets; it takes touches as any other.
     static Ref<Button> create(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "");
 
@@ -37,6 +39,8 @@ public:
     // Nine-slice mode: the images stretch to the content size, corners kept.
     void setScale9Enabled(bool on);
     bool isScale9Enabled() const { return m_scale9; }
+    // True while the button has no normal image and draws the fallback look.
+    bool isFallback() const { return m_fallback; }
     void setCallback(Callback cb) { m_callback = std::move(cb); }
 
     // --- engine internal: touch routing ---------------------------------
@@ -52,10 +56,12 @@ protected:
 
 private:
     void fire(TouchEvent e);
+    void drawFallback(Renderer& r, const Affine& world);
     Ref<Texture> m_normal, m_pressed, m_disabled;
     std::string m_normalFile, m_pressedFile;  // names the two images came from
     bool m_enabled = true, m_touchEnabled = true, m_highlighted = false, m_scale9 = false;
     bool m_tracking = false;
+    bool m_fallback = false;  // a normal image was named but could not be loaded
     Callback m_callback;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/Clock.h"
 
 #include <chrono>
+#include <limits>
 
 namespace engine::Clock {
 
@@ -25,7 +26,16 @@ void setFake(int64_t startMs)
 
 void advance(int64_t ms)
 {
-    if (g_fake) g_fakeNow += ms;
+    if (!g_fake) return;
+    // Saturates: a fake clock pushed to its end stays there instead of wrapping.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    if (ms > 0 && g_fakeNow > kMax - ms)
+        g_fakeNow = kMax;
+    else if (ms < 0 && g_fakeNow < kMin - ms)
+        g_fakeNow = kMin;
+    else
+        g_fakeNow += ms;
 }
 
 bool isFake() { return g_fake; }

@@ -11,6 +11,7 @@ namespace Clock {
 int64_t nowMs();
 // Switches to a fake clock starting at startMs; it only moves by advance().
 void setFake(int64_t startMs);
+// Moves the fake clock (saturating at the ends of the range).
 void advance(int64_t ms);
 bool isFake();
 // Back to the real clock.

@@ -602,6 +602,8 @@ public:
         for (const InputEvent& e : q) {
             if (m_d.m_ended) break;
             if (e.kind > InputEvent::Cancel) flush();
+            // In the background the game gets no touches (a phone sends none).
+            if (e.kind <= InputEvent::Cancel && m_m.background) continue;
             switch (e.kind) {
                 case InputEvent::Down:
                     down(e.id, m_m.toWorld(e.topLeft));
@@ -621,6 +623,11 @@ public:
                     break;
                 case InputEvent::Background:
                     if (!m_m.background) {
+                        // Touches still down end as cancelled before the game leaves.
+                        std::vector<int> live;
+                        for (const auto& t : m_m.touches) live.push_back(t.first);
+                        for (int id : live) up(id, {}, true);
+                        flush();
                         m_m.background = true;
                         if (auto fn = m_d.onEnterBackground) fn();
                     }

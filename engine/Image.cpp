@@ -4,9 +4,66 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
-#include <SDL_image.h>  // IMG_SavePNG
+#include <SDL_image.h>  // IMG_SavePNG_RW
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
+
+namespace {
+
+// SDL_RWops that appends to a byte vector: the PNG is encoded in memory and
+// written with checked calls, since SDL_image does not report a failed write.
+SDL_RWops* vectorWriter(std::vector<uint8_t>& out)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
+        auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? static_cast<Sint64>(v->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+        auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+        const auto* b = static_cast<const uint8_t*>(p);
+        v->insert(v->end(), b, b + size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes the bytes to path; false when any part of the write fails
+// (a full disk shows only at the flush or the close).
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
 
 Color4B Image::at(int x, int y) const
 {
@@ -28,10 +85,17 @@ bool Image::savePng(const std::string& path) const
         log("Image: cannot wrap %dx%d pixels: %s", width, height, SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
+    std::vector<uint8_t> png;
+    SDL_RWops* rw = vectorWriter(png);
+    const int rc = rw ? IMG_SavePNG_RW(s, rw, 1) : -1;
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        log("Image: cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+    if (rc != 0 || png.empty()) {
+        log("Image: cannot encode \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!writeFile(path, png, why)) {
+        log("Image: cannot save \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 std::function<void(const std::string&)> g_sink;
 bool g_quiet = false;
+bool g_debug = false;
 
 std::string format(const char* fmt, va_list args)
 {
@@ -60,6 +61,20 @@ void logOnce(const char* fmt, ...)
     static std::unordered_set<std::string> written;
     if (written.insert(line).second) write(line);
 }
+
+void logDebug(const char* fmt, ...)
+{
+    if (!fmt || !g_debug) return;
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = format(fmt, args);
+    va_end(args);
+    write(line);
+}
+
+void setLogDebug(bool on) { g_debug = on; }
+
+bool logDebugOn() { return g_debug; }
 
 void setLogSink(std::function<void(const std::string&)> sink) { g_sink = std::move(sink); }
 

@@ -15,5 +15,11 @@ void logOnce(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void setLogSink(std::function<void(const std::string&)> sink);
 // Stops writing to stderr (quiet test runs); the sink still gets lines.
 void setLogQuiet(bool quiet);
+// Debug traces (touch handlers and the like): written only while debug
+// logging is on; off by default, on with setLogDebug(true) (--verbose,
+// TALLYVOX_LOG=debug).
+void logDebug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void setLogDebug(bool on);
+bool logDebugOn();
 
 }  // namespace engine

@@ -2,15 +2,16 @@
 //
 // Reading is forgiving: lines that do not parse are skipped, so a damaged
 // file still yields every key that can be read. Writing is atomic: the new
-// content goes to "settings.txt.tmp", is fsync'ed, then renamed over the old
+// content goes to a temporary "settings.txt.XXXXXX", is fsync'ed, then renamed over the old
 // file; on any failure the temporary file is removed and the old file stays.
 #include "engine/Settings.h"
 
 #include "engine/Files.h"
 #include "engine/Log.h"
 
-#include <fcntl.h>   // open
-#include <unistd.h>  // write, fsync, close
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // fchmod
+#include <unistd.h>    // write, fsync, close
 
 #include <algorithm>
 #include <cerrno>
@@ -94,11 +95,26 @@ void Settings::reload()
 {
     m_values.clear();
     m_dirty = false;
-    std::ifstream in(m_dir + kFileName, std::ios::binary);
-    if (!in) return;  // no file yet: every key has its default
-    std::string data(kMaxFileBytes, '\0');
+    const std::string path = m_dir + kFileName;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return;  // no file yet: every key has its default
+    // A FIFO or a device would block or never end: only a plain file is read.
+    if (!std::filesystem::is_regular_file(status)) {
+        log("Settings: %s is not a regular file; using the defaults", path.c_str());
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::string data(kMaxFileBytes + 1, '\0');
     in.read(data.data(), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (data.size() > kMaxFileBytes) {
+        data.resize(kMaxFileBytes);
+        log("Settings: %s is over %zu bytes; only its start is read", path.c_str(), kMaxFileBytes);
+    }
+    // An editor may have put a byte-order mark before the first key.
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
     size_t skipped = 0;
     for (size_t start = 0; start < data.size();) {
         size_t end = data.find('\n', start);
@@ -171,8 +187,11 @@ bool Settings::flush()
     std::error_code ec;
     std::filesystem::create_directories(m_dir, ec);
     const std::string path = m_dir + kFileName;
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own, so two games sharing one folder never write into
+    // each other's temporary file.
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd >= 0) ::fchmod(fd, 0644);
     if (fd < 0) {
         log("Settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;

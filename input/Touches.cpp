@@ -24,7 +24,7 @@ engine::Size visibleSize(const HelloWorld& game)
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch>& touches)
 {
-    engine::log("onTouchesBegan");
+    engine::logDebug("onTouchesBegan");
     m_touch_began = 1;
     m_drag_distance = 0;
     if (touches.size() != 1) {
@@ -53,8 +53,8 @@ void HelloWorld::onTouchesBegan(const std::vector<engine::Touch>& touches)
 void HelloWorld::onTouchesMoved(const std::vector<engine::Touch>& touches)
 {
     const engine::Vec2 at = touches.empty() ? engine::Vec2{} : touches.front().location;
-    engine::log("onTouchesMoved %d %d %d", static_cast<int>(touches.size()), static_cast<int>(at.x),
-                static_cast<int>(at.y));
+    engine::logDebug("onTouchesMoved %d %d %d", static_cast<int>(touches.size()),
+                     static_cast<int>(at.x), static_cast<int>(at.y));
     if (touches.empty() || !m_bl_drag_recolor) return;
     const engine::Touch& t = touches.front();
     const engine::Vec2 v = t.startLocation - t.location;
@@ -69,7 +69,7 @@ void HelloWorld::onTouchesMoved(const std::vector<engine::Touch>& touches)
 
 void HelloWorld::onTouchesEnded(const std::vector<engine::Touch>& touches)
 {
-    engine::log("onTouchesEnded");
+    engine::logDebug("onTouchesEnded");
     m_touch_began = 0;
     if (m_anim_step != 0) m_hurry = 1;
     if (touches.empty() || !m_lbl_equals) return;
@@ -103,7 +103,7 @@ void HelloWorld::onTouchesEnded(const std::vector<engine::Touch>& touches)
 
 void HelloWorld::onTouchesCancelled(const std::vector<engine::Touch>&)
 {
-    engine::log("onTouchesCancelled");
+    engine::logDebug("onTouchesCancelled");
     m_touch_began = 0;
     if (m_drag_distance > m_drag_threshold) f_finger_moved();
 }

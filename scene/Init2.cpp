@@ -5,7 +5,8 @@
 // textures and key listener, standing state with the layout, done).
 //
 // Node positions set here are provisional: the layout at the end places
-// everything. A node whose image is missing stays null; only the equation
+// everything. A sprite whose image is missing stays null (a button draws a
+// plain fallback and still works); only the equation
 // node, the button panel and the font step can make construction fail.
 #include "game/HelloWorld.h"
 

@@ -72,6 +72,9 @@ ButtonRef makeButton(HelloWorld& game, const char* normal, const char* pressed,
 {
     ButtonRef b = engine::Button::create(normal, pressed, "");
     if (!b) return b;
+    // Without its picture a button keeps the place and touch area it would
+    // have had: every button picture is 512 x 512.
+    if (b->isFallback()) b->setContentSize({512, 512});
     b->setScale(scale);
     b->setTouchEnabled(true);
     b->setCallback([&game](engine::Button* sender, engine::TouchEvent e) {

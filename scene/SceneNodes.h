@@ -8,7 +8,8 @@
 namespace scene {
 
 // A button with an empty disabled image, scaled, touchable, wired to
-// menuButtonCallback and added to parent at z; null when the image is missing.
+// menuButtonCallback and added to parent at z; without its picture it draws
+// a plain fallback at the picture's size.
 ButtonRef makeButton(HelloWorld& game, const char* normal, const char* pressed,
                      engine::Node* parent, int z, float scale);
 // A sprite scaled and added to parent at z (no parent: kept detached).

@@ -124,25 +124,30 @@ protected:
     MissingResources() { config.start = false; }
 };
 
-TEST_F(MissingResources, AMissingGiftBoxIsRetriedEveryFrameAndTheOptionsButtonNeverAppears)
+TEST_F(MissingResources, AMissingOrBrokenGiftBoxCountsAsDoneAndTheStartUpFinishes)
 {
-    config.resourceRoot = resourceRootWithout({"b/30.png"});
-    std::vector<std::string> log;
-    engine::setLogQuiet(true);
-    engine::setLogSink([&](const std::string& line) {
-        if (line.find("b/30.png") != std::string::npos) log.push_back(line);
-    });
-    ASSERT_TRUE(startGame());
-    const bool over = runStartUp(400);
-    engine::setLogSink(nullptr);
-    engine::setLogQuiet(false);
-    EXPECT_FALSE(over);
-    EXPECT_EQ(log.size(), 1u) << "a box tried every frame still logs once";
-    EXPECT_EQ(game().m_boxes_to_load, 30);
-    EXPECT_FALSE(game().m_gift_box_sprites[30]);
-    EXPECT_TRUE(game().m_gift_box_sprites[31]);
-    EXPECT_FALSE(shown("m_btn_options"));
-    EXPECT_TRUE(gameRunning());
+    for (const std::string& content :
+         {std::string("-"), std::string(), std::string("\x89PNG\r\n")}) {
+        config.resourceRoot = content == "-" ? resourceRootWithout({"b/30.png"})
+                                             : resourceRootWith({{"b/30.png", content}});
+        std::vector<std::string> log;
+        engine::setLogQuiet(true);
+        engine::setLogSink([&](const std::string& line) {
+            if (line.find("b/30.png") != std::string::npos) log.push_back(line);
+        });
+        ASSERT_TRUE(restart());
+        const bool over = runStartUp(400);
+        frames(30);
+        engine::setLogSink(nullptr);
+        engine::setLogQuiet(false);
+        EXPECT_TRUE(over) << "content '" << content << "'";
+        EXPECT_LE(log.size(), 1u) << "the box is looked up once";
+        EXPECT_FALSE(game().m_gift_box_sprites[30]);
+        EXPECT_TRUE(game().m_gift_box_sprites[29]);
+        EXPECT_TRUE(game().m_gift_box_sprites[31]);
+        EXPECT_TRUE(shown("m_btn_options"));
+        EXPECT_FALSE(shown("m_progress_node"));
+    }
 }
 
 // ===== the progress indicator ================================================

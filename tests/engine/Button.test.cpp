@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include "engine/Button.h"
+#include "engine/Log.h"
 
 #include <map>
 
@@ -260,11 +261,39 @@ TEST_F(ButtonTest, NineSliceButtonTakesItsContentSize)
     EXPECT_EQ(events, (Strings{"b:0", "b:2"}));
 }
 
-TEST_F(ButtonTest, MissingNormalImageGivesNoButtonAndMissingOthersFallBack)
+TEST_F(ButtonTest, MissingOtherImagesFallBackToTheNormalOne)
 {
-    EXPECT_FALSE(Button::create(dir + "none.png"));
     Ref<Button> b = Button::create(pngFile(dir, "red.png", 10, 10, kRed), dir + "none.png");
     ASSERT_TRUE(b);
+    EXPECT_FALSE(b->isFallback());
     EXPECT_EQ(b->contentSize(), (Size{10, 10}));
     EXPECT_TRUE(Button::create(""));  // no image at all: an invisible button
+}
+
+TEST_F(ButtonTest, AMissingNormalImageGivesAPlainButtonThatStillWorks)
+{
+    std::vector<std::string> log;
+    setLogSink([&](const std::string& l) { log.push_back(l); });
+    Ref<Button> b = Button::create(dir + "none.png", pngFile(dir, "blue.png", 40, 40, kBlue));
+    setLogSink(nullptr);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->isFallback());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("none.png"), std::string::npos) << log[0];
+
+    b->setContentSize({40, 40});  // the area the layout gives it
+    b->setPosition({100, 80});
+    b->setCallback(
+        [this](Button*, TouchEvent e) { events.push_back(std::to_string(static_cast<int>(e))); });
+    layer->addChild(b);
+    const Image img = frame();
+    const Color4B inside = at(img, 100, 80), outside = at(img, 130, 80);
+    EXPECT_FALSE(near(inside, outside)) << "a plain shape shows where the button is";
+    EXPECT_FALSE(near(at(img, 81, 61), inside)) << "its corners are rounded";
+    down(100, 80);
+    EXPECT_FALSE(near(at(frame(), 100, 80), inside)) << "it looks pressed";
+    up(100, 80);
+    step();
+    EXPECT_EQ(events, (Strings{"0", "2"}));
+    EXPECT_TRUE(layerEvents.empty());
 }

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
 #include <filesystem>
@@ -106,6 +107,7 @@ TEST_F(SettingsTest, DamagedFilesKeepEveryKeyThatCanBeRead)
         {"nul bytes", std::string("sound=false\nasts=") + '\0' + "9\n", false, 0},
         {"empty", "", true, 0},
         {"binary", std::string(4096, '\xAA'), true, 0},
+        {"byte-order mark", "\xEF\xBB\xBFsound=false\nasts=3\n", false, 3},
     };
     for (const auto& c : cases) {
         writeFile(c.content);
@@ -150,15 +152,38 @@ TEST_F(SettingsTest, FailedRenameLeavesOldContentAndNoTemporaryFile)
     EXPECT_EQ(fileContent(), "asts=1\n");
 }
 
-TEST_F(SettingsTest, StaleTemporaryFileIsReplacedAndRemoved)
+TEST_F(SettingsTest, EachFlushWritesItsOwnTemporaryFile)
 {
+    // Another game sharing the folder, or one that crashed, left "its"
+    // temporary file: this one neither needs nor touches it.
     writeFile("asts=1\n");
-    std::ofstream(m_dir / "settings.txt.tmp") << "half-written garbage from a crash";
+    fs::create_directories(m_dir / "settings.txt.tmp" / "busy");
     Settings& s = Settings::instance();
     s.setInt("asts", 9);
     ASSERT_TRUE(s.flush());
-    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"settings.txt.tmp"});
     EXPECT_EQ(fileContent(), "asts=9\n");
+}
+
+TEST_F(SettingsTest, AnOversizedFileIsReadInPartWithALogLine)
+{
+    std::string big = "asts=4\n";
+    big += std::string((1 << 20) + 10, 'x');
+    writeFile(big + "\nsound=false\n");
+    EXPECT_EQ(Settings::instance().getInt("asts", 0), 4);
+    EXPECT_TRUE(Settings::instance().getBool("sound", true));
+    ASSERT_EQ(m_log.size(), 2u);  // the cut, and the unreadable long line
+    EXPECT_NE(m_log[0].find("only its start is read"), std::string::npos) << m_log[0];
+}
+
+TEST_F(SettingsTest, ANonRegularFileGivesTheDefaultsWithoutBlocking)
+{
+    // A FIFO would block the start for ever.
+    ASSERT_EQ(::mkfifo((m_dir / "settings.txt").c_str(), 0644), 0);
+    Settings::instance().reload();
+    EXPECT_EQ(Settings::instance().getInt("asts", 7), 7);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("not a regular file"), std::string::npos) << m_log[0];
 }
 
 TEST_F(SettingsTest, InstanceFollowsTheWritableFolder)

@@ -227,21 +227,28 @@ TEST_F(TouchTest, EqualsSignTogglesWithTheArrow)
     EXPECT_EQ(g.m_bl_arrow_for_equals, 0);
 }
 
-TEST_F(TouchTest, EachTouchHandlerWritesItsTraceLine)
+TEST_F(TouchTest, EachTouchHandlerWritesItsTraceLineOnlyAtDebugLevel)
 {
     std::vector<std::string> lines;
     engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
     const engine::Vec2 spot = fieldSpot();
-    touchDown(spot.x, spot.y);
-    frame();
-    touchMove(spot.x + 5, spot.y);
-    frame();
-    touchUp(spot.x + 5, spot.y);
-    frame();
-    touchDown(spot.x, spot.y);
-    frame();
-    director().injectTouchCancel(0);
-    frame();
+    auto touchAll = [&] {
+        touchDown(spot.x, spot.y);
+        frame();
+        touchMove(spot.x + 5, spot.y);
+        frame();
+        touchUp(spot.x + 5, spot.y);
+        frame();
+        touchDown(spot.x, spot.y);
+        frame();
+        director().injectTouchCancel(0);
+        frame();
+    };
+    touchAll();
+    EXPECT_EQ(countContaining(lines, "onTouches"), 0) << "traces are off by default";
+    engine::setLogDebug(true);
+    touchAll();
+    engine::setLogDebug(false);
     engine::setLogSink(nullptr);
     EXPECT_EQ(countContaining(lines, "onTouchesBegan"), 2);
     EXPECT_EQ(countContaining(lines, "onTouchesMoved "), 1);

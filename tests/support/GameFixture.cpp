@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -87,6 +88,16 @@ std::string GameFixture::resourceRootWithout(const std::vector<std::string>& omi
     fs::remove_all(root);
     mirrorWithout(fs::path(sourceDir()) / "res", root / "res", {}, omitted);
     return root.string();
+}
+
+std::string GameFixture::resourceRootWith(const std::map<std::string, std::string>& broken)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, content] : broken) names.push_back(name);
+    const std::string root = resourceRootWithout(names);
+    for (const auto& [name, content] : broken)
+        std::ofstream(fs::path(root) / "res" / name, std::ios::binary) << content;
+    return root;
 }
 
 bool GameFixture::restart()

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ protected:
     // A resource root inside the data folder whose res/ mirrors the real one
     // (by symbolic links) without the given entries ("ttf", "b/30.png").
     std::string resourceRootWithout(const std::vector<std::string>& omitted);
+    // The same with the files in `broken` given new content ({"b/30.png", ""}
+    // for an empty one, random bytes, a truncated copy...).
+    std::string resourceRootWith(const std::map<std::string, std::string>& broken);
 
 private:
     app::ScenarioRunner m_runner{16};
