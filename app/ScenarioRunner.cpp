@@ -194,6 +194,13 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
     };
     engine::Director* d = engine::Director::getInstance();
     const size_t n = w.size();
+    auto tapAt = [&](engine::Vec2 p) {
+        d->injectTouchDown(kFinger, p);
+        if (frame()) {
+            d->injectTouchUp(kFinger, p);
+            frame();
+        }
+    };
 
     if (cmd == "frames" || cmd == "wait") {
         long long v;
@@ -226,13 +233,21 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         if (cmd == "down") d->injectTouchDown(kFinger, p);
         if (cmd == "move") d->injectTouchMove(kFinger, p);
         if (cmd == "up") d->injectTouchUp(kFinger, p);
-        if (cmd == "tap") {
-            d->injectTouchDown(kFinger, p);
-            if (frame()) {
-                d->injectTouchUp(kFinger, p);
-                frame();
-            }
+        if (cmd == "tap") tapAt(p);
+        return done();
+    }
+
+    if (cmd == "poke") {
+        if (n != 2) return error("poke takes a node name");
+        bool known = false;
+        engine::Node* node = gp_this ? namedNode(*gp_this, w[1], &known) : nullptr;
+        if (gp_this && !known) return error("poke: no node handle named '" + w[1] + "'");
+        if (!node || !isShownOnScreen(node)) {
+            frame();
+            return done();
         }
+        input();
+        tapAt(screenCentre(node));
         return done();
     }
 

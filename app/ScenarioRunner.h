@@ -9,6 +9,8 @@
 //   tap X Y             down, one frame, up, one frame
 //   down|up|tap NAME    the same at the centre of a named node handle
 //                       ("m_btn_tip", "m_btn_digit[3]"); it must be visible
+//   poke NAME           tap NAME when it exists and is visible, else one
+//                       frame (random input drivers cannot know what shows)
 //   key back            the back key (code 6)
 //   keydown|keyup KEY   a key held or let go: 1..9, kp1..kp9 (a digit button,
 //                       as a finger), escape, backspace (back), f11 (full screen)
