@@ -25,6 +25,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -203,7 +208,16 @@ Director* Director::create(const DirectorConfig& cfg)
         log("Director: cannot start SDL video: %s", SDL_GetError());
         return nullptr;
     }
-    const int w = std::max(1, cfg.width), h = std::max(1, cfg.height);
+    int w = std::max(1, cfg.width), h = std::max(1, cfg.height);
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas to the browser window: that is the window.
+    double cssW = 0, cssH = 0;
+    if (!cfg.headless && emscripten_get_element_css_size("#canvas", &cssW, &cssH) == 0 &&
+        cssW >= 1 && cssH >= 1) {
+        w = static_cast<int>(cssW);
+        h = static_cast<int>(cssH);
+    }
+#endif
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -942,6 +956,19 @@ bool Director::stepFrame(float dt)
 
 void Director::mainLoop()
 {
+#ifdef __EMSCRIPTEN__
+    // The browser runs the loop, one frame per animation frame; this call
+    // does not return. When the game ends the page is told.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            if (static_cast<Director*>(self)->stepFrame(-1)) return;
+            emscripten_cancel_main_loop();
+            EM_ASM({
+                if (Module['onGameEnded']) Module['onGameEnded']();
+            });
+        },
+        this, 0, 1);
+#endif
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!m_ended) {
         Uint64 start = SDL_GetPerformanceCounter();

@@ -23,6 +23,10 @@
 #include <fstream>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -211,6 +215,12 @@ bool Settings::flush()
         ::close(dfd);
     }
     m_dirty = false;
+#ifdef __EMSCRIPTEN__
+    // The writable folder lives in IndexedDB: copy it there now.
+    EM_ASM({
+        if (Module['tallyvoxSync']) Module['tallyvoxSync']();
+    });
+#endif
     return true;
 }
 

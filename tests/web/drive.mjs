@@ -1,0 +1,321 @@
+// drive.mjs - plays the browser build in headless Chromium over the DevTools
+// protocol, as a child on a phone and then on a tablet would:
+//   start-up ends, the play screen shows (mint background, the triangle of
+//   boxes), a tap on the sound button turns sound off, a tap on a digit
+//   records an answer; after a turn to a tablet and a reload, the sound
+//   setting is still off and a tap on a digit is recorded again.
+//
+//   node --experimental-websocket drive.mjs URL CHROMIUM OUT_DIR
+//
+// Prints one line per check and the measured times; exit 0 all held, 1 a
+// check failed, 2 the browser could not be driven. Everything has a time
+// limit: the whole run ends within kRunLimitMs.
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const [url, chromium, outDir] = process.argv.slice(2);
+const kRunLimitMs = 240000;
+const kCallLimitMs = 20000;
+const kPhone = {width: 390, height: 844, deviceScaleFactor: 2, mobile: true};
+const kTablet = {width: 1024, height: 768, deviceScaleFactor: 1, mobile: true};
+const kMint = [205, 255, 236];
+
+fs.mkdirSync(outDir, {recursive: true});
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tallyvox-chromium-'));
+let browser = null;
+let failures = 0;
+
+function finish(code) {
+  if (browser && browser.exitCode === null) browser.kill('SIGKILL');
+  try {
+    fs.rmSync(profile, {recursive: true, force: true});
+  } catch {}
+  process.exit(code);
+}
+setTimeout(() => {
+  console.log(`FAIL: the run took longer than ${kRunLimitMs / 1000} s`);
+  finish(1);
+}, kRunLimitMs).unref();
+
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --------------------------------------------------------- the browser ----
+function startBrowser() {
+  const args = [
+    '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
+    '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-extensions', '--mute-audio', '--remote-debugging-port=0',
+    `--user-data-dir=${profile}`, `--window-size=${kPhone.width},${kPhone.height}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push('about:blank');
+  browser = spawn(chromium, args, {stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    let err = '';
+    const timer = setTimeout(() => reject(new Error('no DevTools address after 30 s: ' + err.slice(-500))), 30000);
+    browser.stderr.on('data', (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    browser.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${err.slice(-500)}`)));
+  });
+}
+
+class Cdp {
+  constructor(ws) {
+    this.ws = ws;
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    ws.onmessage = (ev) => {
+      const msg = JSON.parse(ev.data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const {resolve, reject, timer} = this.pending.get(msg.id);
+        clearTimeout(timer);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(JSON.stringify(msg.error)));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const fn of this.listeners) fn(msg);
+      }
+    };
+  }
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({id, method, params, sessionId}));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`${method}: no answer in ${kCallLimitMs / 1000} s`));
+      }, kCallLimitMs);
+      this.pending.set(id, {resolve, reject, timer});
+    });
+  }
+}
+
+function connect(wsUrl) {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(wsUrl);
+    const timer = setTimeout(() => reject(new Error('DevTools connection timed out')), 10000);
+    ws.onopen = () => {
+      clearTimeout(timer);
+      resolve(new Cdp(ws));
+    };
+    ws.onerror = () => reject(new Error('DevTools connection failed'));
+  });
+}
+
+// ------------------------------------------------------------ the page ----
+let cdp, session;
+const page = (method, params) => cdp.send(method, params, session);
+
+async function evaluate(expr) {
+  const r = await page('Runtime.evaluate', {expression: expr, returnByValue: true, awaitPromise: true});
+  if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
+// The game's state dump, or null before the game exists.
+async function state() {
+  const t = await evaluate(
+    "typeof Module === 'object' && Module._tallyvox_state ? Module.UTF8ToString(Module._tallyvox_state()) : 'null'");
+  return JSON.parse(t);
+}
+
+async function node(name) {
+  return JSON.parse(await evaluate(
+    `Module.UTF8ToString(Module.ccall('tallyvox_node', 'number', ['string'], [${JSON.stringify(name)}]))`));
+}
+
+async function waitFor(what, fn, limitMs) {
+  const t0 = Date.now();
+  let last;
+  while (Date.now() - t0 < limitMs) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (e) {
+      last = e.message;
+    }
+    await sleep(100);
+  }
+  throw new Error(`${what}: not within ${limitMs / 1000} s`);
+}
+
+const startedUp = async () => {
+  const s = await state();
+  return s && s.fields.m_stage === 3 && s.fields.m_bl_boxes_loaded === 1 ? s : null;
+};
+
+async function tap(x, y) {
+  await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y, id: 1}]});
+  await sleep(80);
+  await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+// Taps a shown node's centre; false when it is not on the screen.
+async function tapNode(name) {
+  const n = await node(name);
+  if (!n.shown) return false;
+  await tap(n.x, n.y);
+  return true;
+}
+
+// The page as the screen shows it; the pixels are read back through the
+// page's own 2-D canvas (no image library needed here).
+async function screenshot(file) {
+  const shot = await page('Page.captureScreenshot', {format: 'png'});
+  fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+  return shot.data;
+}
+
+// Share of mint pixels in the top fifth, and of coloured (box) pixels in
+// the rectangle the digit buttons 1 and 9 span.
+async function lookAtPlayScreen(data, d1, d9) {
+  return evaluate(`(async () => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,${data}';
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const sx = img.width / innerWidth, sy = img.height / innerHeight;
+    const share = (x0, y0, x1, y1, test) => {
+      const w = Math.max(1, Math.round((x1 - x0) * sx)), h = Math.max(1, Math.round((y1 - y0) * sy));
+      const px = g.getImageData(Math.round(x0 * sx), Math.round(y0 * sy), w, h).data;
+      let n = 0;
+      for (let i = 0; i < px.length; i += 4) if (test(px[i], px[i + 1], px[i + 2])) n++;
+      return n / (px.length / 4);
+    };
+    const mint = (r, g, b) => Math.abs(r - ${kMint[0]}) < 14 && Math.abs(g - ${kMint[1]}) < 14 && Math.abs(b - ${kMint[2]}) < 14;
+    const coloured = (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) > 60;
+    return {
+      mint: share(0, 0, innerWidth, innerHeight / 5, mint),
+      boxes: share(${d1.x}, ${d9.y}, ${d9.x}, ${d1.y}, coloured),
+      width: img.width, height: img.height,
+    };
+  })()`);
+}
+
+async function frameTimes(ms) {
+  const before = await evaluate('Module.tallyvoxFrames.count');
+  await sleep(ms);
+  return evaluate(`(() => {
+    const f = Module.tallyvoxFrames, n = Math.min(f.count - ${before}, f.work.length - 1);
+    const work = f.work.slice(-n), at = f.at.slice(-n - 1);
+    const mean = (a) => a.reduce((s, v) => s + v, 0) / Math.max(1, a.length);
+    const gaps = at.slice(1).map((t, i) => t - at[i]);
+    return {frames: n, work: mean(work), interval: mean(gaps), first: f.first};
+  })()`);
+}
+
+async function playScreen(label, size, sizeName) {
+  const s = await state();
+  const d1 = await node('m_btn_digit[1]'), d9 = await node('m_btn_digit[9]');
+  const inside = (n) => n.shown && n.x > 0 && n.y > 0 && n.x < size.width && n.y < size.height;
+  check(inside(d1) && inside(d9), `${label}: the digits lie inside the ${sizeName} screen`,
+        `1 at ${Math.round(d1.x)},${Math.round(d1.y)}, 9 at ${Math.round(d9.x)},${Math.round(d9.y)}`);
+  const data = await screenshot(path.join(outDir, `${label}.png`));
+  const look = await lookAtPlayScreen(data, d1, d9);
+  check(look.width === size.width * size.deviceScaleFactor &&
+        look.height === size.height * size.deviceScaleFactor,
+        `${label}: the screenshot has the ${sizeName}'s pixels`, `${look.width}x${look.height}`);
+  check(look.mint > 0.5, `${label}: the mint background shows`, `${Math.round(look.mint * 100)}% of the top`);
+  check(look.boxes > 0.3, `${label}: the boxes of the triangle show`, `${Math.round(look.boxes * 100)}% coloured`);
+  return s;
+}
+
+async function tapDigit(label, digit) {
+  const before = (await state()).fields.m_answer_count;
+  if (!check(await tapNode(`m_btn_digit[${digit}]`), `${label}: digit ${digit} is on the screen`)) return;
+  const s = await waitFor('the answer', async () => {
+    const st = await state();
+    return st.fields.m_answer_count > before ? st : null;
+  }, 5000).catch(() => null);
+  check(s && s.fields.m_answer_count === before + 1 && s.fields.m_chosen_answer === digit,
+        `${label}: a tap on ${digit} records one answer`,
+        s ? `answers ${s.fields.m_answer_count}, chosen ${s.fields.m_chosen_answer}` : 'none');
+}
+
+async function main() {
+  const t0 = Date.now();
+  const wsUrl = await startBrowser();
+  cdp = await connect(wsUrl);
+  const errors = [];
+  cdp.listeners.push((msg) => {
+    if (msg.method === 'Runtime.exceptionThrown')
+      errors.push(msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text);
+  });
+  const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
+  ({sessionId: session} = await cdp.send('Target.attachToTarget', {targetId, flatten: true}));
+  await page('Page.enable');
+  await page('Runtime.enable');
+  await page('Emulation.setDeviceMetricsOverride', kPhone);
+  await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+
+  // --- the phone: the first visit ------------------------------------------
+  const tLoad = Date.now();
+  await page('Page.navigate', {url});
+  const first = await waitFor('the first frame',
+    () => evaluate("typeof Module === 'object' && Module.tallyvoxFrames && Module.tallyvoxFrames.first"), 60000);
+  await waitFor('the end of start-up', startedUp, 60000);
+  const startup = Date.now() - tLoad;
+  console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ${startup} ms`);
+  await playScreen('phone', kPhone, 'phone');
+  const idle = await frameTimes(2000);
+  console.log(`time: idle play screen ${idle.frames} frames in 2 s, ` +
+              `${idle.work.toFixed(2)} ms of work a frame, one frame every ${idle.interval.toFixed(1)} ms`);
+
+  const soundWas = (await state()).fields.m_sound_on;
+  check(soundWas === 1, 'phone: sound is on at the first visit');
+  const syncs = await evaluate('Module.tallyvoxSyncs || 0');
+  check(await tapNode('m_btn_sound'), 'phone: the sound button is on the screen');
+  const off = await waitFor('sound off', async () => (await state()).fields.m_sound_on === 0, 5000).catch(() => false);
+  check(off, 'phone: a tap on the sound button turns sound off');
+  const synced = await waitFor('the settings kept',
+    async () => (await evaluate('Module.tallyvoxSyncs || 0')) > syncs, 5000).catch(() => false);
+  check(synced, 'phone: the settings went to IndexedDB');
+  await tapDigit('phone', 3);
+
+  // --- turned into a tablet, then a reload -----------------------------------
+  const before = await node('m_btn_digit[9]');
+  await page('Emulation.setDeviceMetricsOverride', kTablet);
+  const moved = await waitFor('the new layout', async () => {
+    const n = await node('m_btn_digit[9]');
+    return n.shown && (Math.abs(n.x - before.x) > 1 || Math.abs(n.y - before.y) > 1) &&
+           n.x < kTablet.width && n.y < kTablet.height ? n : null;
+  }, 10000).catch(() => null);
+  check(moved, 'resize: the play field is laid out again for the tablet');
+
+  await page('Page.reload', {ignoreCache: false});
+  await waitFor('the reloaded page', async () => {
+    const f = await evaluate("typeof Module === 'object' && Module.tallyvoxFrames && Module.tallyvoxFrames.count");
+    return f > 0;
+  }, 60000);
+  await waitFor('the end of start-up after the reload', startedUp, 60000);
+  const s = await playScreen('tablet', kTablet, 'tablet');
+  check(s.fields.m_sound_on === 0, 'tablet: the sound setting survived the reload',
+        `m_sound_on ${s.fields.m_sound_on}`);
+  await tapDigit('tablet', 5);
+
+  check(errors.length === 0, 'no uncaught errors in the page', errors.slice(0, 3).join(' | '));
+  console.log(`time: browser part ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+}
+
+main().then(() => finish(failures ? 1 : 0), (e) => {
+  console.log(`FAIL: ${e.message}`);
+  finish(failures ? 1 : 2);
+});

@@ -1,0 +1,65 @@
+// pre.js - runs inside the game's module before main(): keeps the writable
+// folder (SDL's pref path under /libsdl) in the browser's IndexedDB, and
+// times the frames for the page and its tests.
+(function () {
+  var pre = Module['preRun'] || [];
+  if (typeof pre === 'function') pre = [pre];
+  pre.push(function () {
+    FS.mkdir('/libsdl');
+    FS.mount(IDBFS, {}, '/libsdl');
+    // main() waits for the stored settings; a browser without IndexedDB
+    // (or one that never answers) starts with the defaults.
+    var done = false;
+    function ready(err) {
+      if (done) return;
+      done = true;
+      if (err) console.warn('tallyvox: settings not restored:', err);
+      removeRunDependency('tallyvox-settings');
+    }
+    addRunDependency('tallyvox-settings');
+    setTimeout(function () { ready('IndexedDB did not answer'); }, 5000);
+    try {
+      FS.syncfs(true, ready);
+    } catch (e) {
+      ready(e);
+    }
+  });
+  Module['preRun'] = pre;
+
+  // Called after every settings write: one sync at a time, and one more
+  // when a write came in meanwhile.
+  var busy = false, again = false;
+  Module['tallyvoxSync'] = function () {
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) console.warn('tallyvox: settings not kept:', err);
+      Module['tallyvoxSyncs'] = (Module['tallyvoxSyncs'] || 0) + 1;
+      if (again) {
+        again = false;
+        Module['tallyvoxSync']();
+      }
+    });
+  };
+
+  // Frame times: work per frame (ms) and when the first one ended (ms after
+  // the page started loading).
+  var frames = Module['tallyvoxFrames'] = {first: 0, count: 0, work: [], at: []};
+  var start = 0;
+  Module['preMainLoop'] = function () { start = performance.now(); };
+  Module['postMainLoop'] = function () {
+    var now = performance.now();
+    if (!frames.first) frames.first = now;
+    frames.count++;
+    frames.work.push(now - start);
+    frames.at.push(now);
+    if (frames.work.length > 600) {
+      frames.work.shift();
+      frames.at.shift();
+    }
+  };
+})();
