@@ -2,8 +2,9 @@
 // protocol, as a child on a phone and then on a tablet would:
 //   start-up ends, the play screen shows (mint background, the triangle of
 //   boxes), a tap on the sound button turns sound off, a tap on a digit
-//   records an answer; after a turn to a tablet and a reload, the sound
-//   setting is still off and a tap on a digit is recorded again.
+//   records an answer; after a turn to a tablet and a reload in Chinese, the
+//   sound setting is still off, the CJK font came, and a tap on a digit is
+//   recorded again.
 //
 //   node --experimental-websocket drive.mjs URL CHROMIUM OUT_DIR
 //
@@ -52,7 +53,7 @@ function startBrowser() {
   const args = [
     '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-extensions', '--mute-audio', '--remote-debugging-port=0',
+    '--disable-sync', '--disable-extensions', '--mute-audio', '--lang=en-US', '--remote-debugging-port=0',
     `--user-data-dir=${profile}`, `--window-size=${kPhone.width},${kPhone.height}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -274,7 +275,10 @@ async function main() {
   await waitFor('the end of start-up', startedUp, 60000);
   const startup = Date.now() - tLoad;
   console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ${startup} ms`);
-  await playScreen('phone', kPhone, 'phone');
+  const p = await playScreen('phone', kPhone, 'phone');
+  const adEn = p.nodes['m_ad_labels[0]'];
+  check(adEn && adEn.text.startsWith('VIEW ADS') && (await evaluate('Module.expectedDataFileDownloads')) === 1,
+        'phone: in English, without the CJK font', `"${adEn && adEn.text.split('\n')[0]}"`);
   const idle = await frameTimes(2000);
   console.log(`time: idle play screen ${idle.frames} frames in 2 s, ` +
               `${idle.work.toFixed(2)} ms of work a frame, one frame every ${idle.interval.toFixed(1)} ms`);
@@ -300,6 +304,9 @@ async function main() {
   }, 10000).catch(() => null);
   check(moved, 'resize: the play field is laid out again for the tablet');
 
+  // The reload is in Chinese: the page loads the CJK font beside the game.
+  const {userAgent} = await cdp.send('Browser.getVersion');
+  await page('Emulation.setUserAgentOverride', {userAgent, acceptLanguage: 'zh-CN'});
   await page('Page.reload', {ignoreCache: false});
   await waitFor('the reloaded page', async () => {
     const f = await evaluate("typeof Module === 'object' && Module.tallyvoxFrames && Module.tallyvoxFrames.count");
@@ -309,6 +316,10 @@ async function main() {
   const s = await playScreen('tablet', kTablet, 'tablet');
   check(s.fields.m_sound_on === 0, 'tablet: the sound setting survived the reload',
         `m_sound_on ${s.fields.m_sound_on}`);
+  const ad = s.nodes['m_ad_labels[0]'];
+  const packages = await evaluate('Module.expectedDataFileDownloads');
+  check(ad && ad.text === '查看广告' && packages === 2,
+        'tablet: in Chinese, with the CJK font loaded', `"${ad && ad.text}", ${packages} data files`);
   await tapDigit('tablet', 5);
 
   check(errors.length === 0, 'no uncaught errors in the page', errors.slice(0, 3).join(' | '));

@@ -45,7 +45,7 @@ server=$!
 trap 'kill $server 2>/dev/null' EXIT
 url=""
 for _ in $(seq 50); do
-  url=$(sed -n 's/^serving //p' "$out/serve.log")
+  url=$(sed -n 's/^serving //p' "$out/serve.log" 2>/dev/null)
   [ -n "$url" ] && break
   sleep 0.2
 done
