@@ -182,6 +182,10 @@ int runHeadless(const Options& o)
     if (o.scriptGiven) {
         app::RunResult r = runner.runFile(o.script);
         if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
+        // Random drivers go on after the game's own exit in a new run.
+        if (o.invariants && r.exitCode == 0 && r.gameEnded && app::stopSignal() == 0)
+            std::fprintf(stderr, "tallyvox: the game ended through its exit at %s:%d\n",
+                         o.script.c_str(), r.line);
         code = r.exitCode;
     }
     if (code == 0) {
