@@ -166,12 +166,7 @@ void HelloWorld::f_transition_frame(float dt, int64_t now)
                 m_btn_sound->setPosition(m_field_origin + Vec2{9, 1} * m_unit);
                 if (m_speaker_icon) m_speaker_icon->setPosition(m_btn_sound->position());
             }
-            for (ButtonRef& b : m_btn_mode) setShown(b.get(), false);
-            for (ButtonRef* b : {&m_btn_options, &m_btn_tip, &m_btn_kind_digit, &m_btn_kind_sum,
-                                 &m_btn_slower, &m_btn_faster})
-                setShown(b->get(), false);
-            for (int d = 1; d <= 9; ++d) setShown(m_btn_digit[d].get(), false);
-            setShown(m_btn_exit.get(), true);
+            f_hide_controls();
             if (!kind_settled)
                 for (int d = 1; d <= 9; ++d) setShown(m_lbl_digits[d].get(), false);
         }

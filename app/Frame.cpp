@@ -150,6 +150,7 @@ void HelloWorld::f_animation(float dt)
         } else {
             const bool sequence_runs = m_anim_step != 0;
             if (sequence_runs) f_sequence_frame(dt);
+            f_verdict_mark_frame();  // the mark of modes 3 and 4 outlives its step
             f_gift_boxes_frame(dt);
             f_share_exit_rule();
             if (!sequence_runs) f_idle_frame(dt);

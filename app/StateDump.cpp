@@ -383,6 +383,12 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_idle_wave_slot_ms);
     FIELD(m_idle_wave_delay_ms);
     FIELD(m_bl_controls_shown);
+    FIELD(m_bl_push_event);
+    FIELD(m_ball_redraw_frames);
+    FIELD(m_bl_show_gift);
+    FIELD(m_bl_last_answer_right);
+    FIELD(m_bl_verdict_hidden);
+    FIELD(m_dog_angle);
     // ----- sound/ -----------------------------------------------------------
     FIELD(m_digit_color_sound_turn);
     // ----- stats/ -----------------------------------------------------------

@@ -397,6 +397,17 @@ public:
     void f_fly_up_objects();            // one move of the fly-up loop (modes 0 and 1)
 
     // -- mode 0 and the answer screens (Mode0.cpp, AnswerScreens.cpp) --
+    uint8_t m_bl_push_event{};          // the running push made the digit fall or turned back
+    int m_ball_redraw_frames{};         // frames the balls are still redrawn after a screen
+    int m_bl_show_gift{};               // the open answer screen shows the dog
+    uint8_t m_bl_last_answer_right{};   // modes 3 and 4: the verdict on screen
+    uint8_t m_bl_verdict_hidden{1};     // modes 3 and 4: 1 once the verdict mark is cleared
+    float m_dog_angle{};                // last wag angle set (the wag only dies down after 15.5 s)
+    void f_open_answer_screen(bool right);  // from a sequence's last step: the 20 s screen
+    void f_dress_the_dog(int which);    // the gifts on the dog of an opening screen
+    void f_verdict_mark_frame();        // every play-field frame: the mark of modes 3 and 4
+    void f_place_answer_marks();        // the small and large marks onto the "="
+    void f_hide_controls();             // while the scene moves: every button down but exit
 
     // -- modes 1 and 2 (Mode1.cpp, Mode2.cpp) --
 

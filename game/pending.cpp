@@ -7,35 +7,18 @@
 
 // ===== sequences and answer screens ==========================================
 
-// Without the acted-out sequences an answer is judged at once: a right one
-// (or a revealed tip) brings a new exercise, a wrong one asks the same
-// exercise again. No step is left running, so the game never gets stuck.
-void HelloWorld::f_answer_screen_frame(float)
+// Until their sequences are acted out, modes 1 and 2 go straight to their
+// answer screen (a tip reveals the answer).
+namespace {
+void straightToTheAnswerScreen(HelloWorld& g)
 {
-    const bool next = m_tip_shown != 0 || m_chosen_answer == m_right_answer;
-    m_tip_shown = 0;
-    m_anim_step = 0;
-    m_pressed_digit = 0;  // the finger is up: no grey preview left behind
-    if (next) {
-        f_new_game(false, true);
-    } else {
-        m_chosen_answer = 0;
-        f_refresh_screen_after_animation();
-    }
+    if (g.m_tip_shown) g.m_chosen_answer = g.m_right_answer;
+    g.f_open_answer_screen(g.m_chosen_answer == g.m_right_answer);
 }
-
-void HelloWorld::f_sequence_start() {}
-// Each mode goes straight to its answer screen.
-void HelloWorld::f_mode0_frame(float) { m_anim_step = 10098; }
-void HelloWorld::f_mode1_frame(float) { m_anim_step = 10098; }
-void HelloWorld::f_mode2_frame(float) { m_anim_step = 10098; }
-void HelloWorld::f_verdict_frame(float) { m_anim_step = 10098; }
-
-void HelloWorld::f_hide_all_answers_animation() {}
-void HelloWorld::f_show_right_answer_scr() {}
-void HelloWorld::f_show_right_answer_scr_first() {}
-void HelloWorld::f_show_wrong_answer_scr() {}
-void HelloWorld::f_show_wrong_answer_scr_first() {}
+}  // namespace
+void HelloWorld::f_mode0_frame(float) { straightToTheAnswerScreen(*this); }
+void HelloWorld::f_mode1_frame(float) { straightToTheAnswerScreen(*this); }
+void HelloWorld::f_mode2_frame(float) { straightToTheAnswerScreen(*this); }
 
 // ===== statistics screen =====================================================
 void HelloWorld::f_btn_Stats_selected() {}
