@@ -55,7 +55,7 @@ void HelloWorld::f_sequence_start()
          {&m_hand_touch_icon, &m_hand_move_icon, &m_hand_touch_flyer, &m_hand_move_flyer})
         setShown(hint->get(), false);
     f_hide_controls();
-    f_show_speed_buttons();
+    f_fix_speed_buttons();
 
     // Only the digit in play stays; mode 2 carries it from its button.
     const int digit = m_tip_shown ? m_right_answer : m_chosen_answer;
