@@ -49,8 +49,13 @@ TEST_P(RenderCaches, KeepThePlayScreenOfEveryMode)
     frames(2);
     for (bool pressed : {true, false}) {
         if (!pressed) {
-            touchUp("m_btn_digit[4]");
+            // Off the button before lifting: no answer is chosen, the
+            // field stays still.
+            touchMove(100, 200);
             frames(2);
+            touchUp(100, 200);
+            frames(2);
+            ASSERT_EQ(value("m_anim_step").value, 0);
         }
         director().setRenderCaches(true);
         // The caches fill over two frames; the third is drawn from them.
