@@ -303,6 +303,24 @@ int main(int argc, char** argv)
         eng.push_back(std::chrono::duration<double, std::milli>(u - t).count());
         dir.push_back(std::chrono::duration<double, std::milli>(v - u).count());
     }
+    // The same scene with the caches off, and with a budget far too small
+    // for it (the cache thrashes): neither may cost more than no cache.
+    auto engineFrames = [&] {
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i) {
+            auto t = Clock::now();
+            d->stepFrame(1.0f / 60);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        }
+        return summarise(ms);
+    };
+    d->setRenderCaches(false);
+    const Timing off = engineFrames();
+    d->setRenderCaches(true);
+    d->setRenderCacheBudget(256 << 10);
+    d->stepFrame(1.0f / 60);
+    const Timing thrash = engineFrames();
+    d->setRenderCacheBudget(24u << 20);
     // The empty frame: the same director with nothing in its scene.
     d->runWithScene(Scene::create());
     scene.reset();
@@ -318,5 +336,7 @@ int main(int argc, char** argv)
     report("engine frame", e, z.median, "clear-and-present");
     report("direct SDL frame", s, z.median, "clear-and-present");
     report("engine vs direct SDL", e, s.median, "direct");
+    report("engine, caches off", off, z.median, "clear-and-present");
+    report("engine, 256 KB cache (thrashing) vs caches off", thrash, off.median, "caches off");
     return 0;
 }

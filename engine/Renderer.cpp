@@ -118,7 +118,8 @@ void SdlRenderer::setCaches(bool on)
 
 void SdlRenderer::dropCopies()
 {
-    for (CopyEntry& e : m_copies) SDL_DestroyTexture(e.tex);
+    for (CopyEntry& e : m_copies)
+        if (e.tex) SDL_DestroyTexture(e.tex);
     m_copies.clear();
     m_copyIndex.clear();
     m_asked.clear();
@@ -161,8 +162,10 @@ void SdlRenderer::clearIfPending()
     SDL_RenderClear(m_r);
 }
 
-void SdlRenderer::fill(const SDL_FRect& r, Color4B c)
+void SdlRenderer::fill(const SDL_FRect& f, Color4B c)
 {
+    if (c.a == 0) return;
+    const SDL_FRect& r = f;
     if (m_clearPending) {
         // An opaque fill over the whole frame makes the clear pointless.
         if (c.a == 255 && m_clips.empty() && r.x <= 0 && r.y <= 0 && r.x + r.w >= m_width &&
@@ -195,6 +198,9 @@ void SdlRenderer::drawTrianglesNow(const Texture* texture, const std::vector<Ver
         geometry(tex, vertices, 0, n);
         return;
     }
+    // Several rectangles of one texture in one call are patches that meet
+    // (a nine-slice image).
+    m_patches = texture && n > 6;
     size_t pending = 0;  // first vertex not drawn yet
     for (size_t i = 0; i + 6 <= n;) {
         if (i >= pending && isRectPair(&vertices[i])) {
@@ -299,6 +305,24 @@ bool SdlRenderer::drawAsRect(SDL_Texture* tex, const Texture* texture, const Ver
     const bool nearest = !quarter;
     Vec2 mid = (screen(a) + screen(e)) * 0.5f;
     SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
+    if (angle == 0) {
+        if (m_patches) {
+            // Whole-pixel edges, both taken down: SDL truncates corner and
+            // size apart, which opens one-pixel seams between the patches.
+            const float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
+            dst = {x0, y0, std::floor(dst.x + dst.w) - x0, std::floor(dst.y + dst.h) - y0};
+            if (dst.w <= 0 || dst.h <= 0) return true;
+        }
+        Color4B same;
+        if (textureUniform(*texture, same)) {
+            // One colour, however scaled: a filled rectangle.
+            fill(dst, {static_cast<uint8_t>(same.r * col.r / 255),
+                       static_cast<uint8_t>(same.g * col.g / 255),
+                       static_cast<uint8_t>(same.b * col.b / 255),
+                       static_cast<uint8_t>(same.a * col.a / 255)});
+            return true;
+        }
+    }
     const float tw = static_cast<float>(texture->width()),
                 th = static_cast<float>(texture->height());
     int sx0 = static_cast<int>(std::lround(u0 * tw)), sx1 = static_cast<int>(std::lround(u1 * tw));
@@ -335,6 +359,29 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                        bool nearest)
 {
     const bool turned = angle != 0 || flip != SDL_FLIP_NONE;
+    if (!turned && dst.w * dst.h > 2.0f * m_width * m_height) {
+        // Far larger than the frame (a panel grown over the screen): only
+        // the source texels that reach the frame, at the same scale.
+        auto crop = [](float d0, float dw, int s0, int sw, float lo, float hi, float& outD,
+                       float& outW, int& outS, int& outSw) {
+            const float k = dw / sw;
+            int a = s0 + std::max(0, static_cast<int>(std::floor((lo - d0) / k)) - 1);
+            int b = s0 + std::min(sw, static_cast<int>(std::ceil((hi - d0) / k)) + 1);
+            if (b <= a) b = a + 1;
+            outD = std::floor(d0 + (a - s0) * k);
+            outW = std::floor(d0 + (b - s0) * k) - outD;
+            outS = a;
+            outSw = b - a;
+        };
+        SDL_FRect d = dst;
+        SDL_Rect sr = src;
+        crop(dst.x, dst.w, src.x, src.w, 0, static_cast<float>(m_width), d.x, d.w, sr.x, sr.w);
+        crop(dst.y, dst.h, src.y, src.h, 0, static_cast<float>(m_height), d.y, d.h, sr.y, sr.h);
+        if (d.w * d.h < dst.w * dst.h) {
+            copy(tex, texture, sr, d, angle, flip, tint, nearest);
+            return;
+        }
+    }
     const bool plain = !turned && tint == Color4B{255, 255, 255, 255} &&
                        static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h;
     // The software renderer keeps only whole pixels of the corner and size.
@@ -348,6 +395,7 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                     tint,
                     nearest};
         if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
+            if (!e->tex) return;
             clearIfPending();
             SDL_Rect at{static_cast<int>(dst.x) + e->dx, static_cast<int>(dst.y) + e->dy, e->w,
                         e->h};
@@ -388,14 +436,16 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     e.w = iw + 2 * margin;
     e.h = ih + 2 * margin;
     e.dx = e.dy = -margin;
-    e.bytes = static_cast<size_t>(e.w) * e.h * 4;
-    if (e.bytes > m_copyBudget / 4 || !makeRoom(e.bytes)) return nullptr;
-    e.tex = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
-    if (!e.tex) return nullptr;
+    // The room it may need; what it keeps is trimmed to its visible pixels.
+    const size_t most = static_cast<size_t>(e.w) * e.h * 4;
+    if (most > m_copyBudget / 4 || !makeRoom(most)) return nullptr;
+    SDL_Texture* target =
+        SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
+    if (!target) return nullptr;
     // The copy as SDL would draw it, without blending, so the texture holds
     // the final pixels (scaled, turned and tinted) ready to be blended.
     clearIfPending();
-    SDL_SetRenderTarget(m_r, e.tex);
+    SDL_SetRenderTarget(m_r, target);
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
     SDL_RenderClear(m_r);
@@ -404,9 +454,41 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     copyDirect(tex, key.src, at, key.angle, static_cast<SDL_RendererFlip>(key.flip), key.tint,
                key.nearest);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    m_readback.resize(static_cast<size_t>(e.w) * e.h);
+    const bool read = SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           m_readback.data(), e.w * 4) == 0;
     SDL_SetRenderTarget(m_r, nullptr);
+    SDL_DestroyTexture(target);
     applyClip();
-    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    if (!read) return nullptr;
+    // Trimmed to the pixels that show: the corners of a turned copy and
+    // the empty margins of a picture cost nothing to draw.
+    int x0 = e.w, y0 = e.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < e.h; ++y) {
+        const uint32_t* row = m_readback.data() + static_cast<size_t>(y) * e.w;
+        for (int x = 0; x < e.w; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+    }
+    if (x1 >= 0) {
+        e.tex = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  x1 - x0 + 1, y1 - y0 + 1);
+        if (!e.tex) return nullptr;
+        SDL_UpdateTexture(e.tex, nullptr, m_readback.data() + static_cast<size_t>(y0) * e.w + x0,
+                          e.w * 4);
+        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+        e.dx += x0;
+        e.dy += y0;
+        e.w = x1 - x0 + 1;
+        e.h = y1 - y0 + 1;
+    } else {
+        e.w = e.h = 0;  // nothing shows: nothing to draw
+    }
+    e.bytes = static_cast<size_t>(e.w) * e.h * 4;
     e.lastUsed = m_frame;
     m_copyBytes += e.bytes;
     m_copies.push_front(e);
@@ -422,7 +504,7 @@ bool SdlRenderer::makeRoom(size_t bytes)
     while (m_copyBytes + bytes > m_copyBudget) {
         if (m_copies.empty() || m_copies.back().lastUsed + 1 >= m_frame) return false;
         CopyEntry& old = m_copies.back();
-        SDL_DestroyTexture(old.tex);
+        if (old.tex) SDL_DestroyTexture(old.tex);
         m_copyBytes -= old.bytes;
         m_copyIndex.erase(old.key);
         m_copies.pop_back();

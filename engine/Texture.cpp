@@ -87,6 +87,19 @@ SDL_Surface* paddedCopy(SDL_Surface* s)
     return native;
 }
 
+// True when every pixel of s (RGBA32) is the same; c is that colour.
+bool isUniform(SDL_Surface* s, Color4B& c)
+{
+    const auto* first = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = first + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (std::memcmp(row + 4 * x, first, 4) != 0) return false;
+    }
+    c = {first[0], first[1], first[2], first[3]};
+    return true;
+}
+
 // The renderer copy of s for the bound renderer.
 SDL_Texture* makeCopy(SDL_Surface* s)
 {
@@ -111,6 +124,8 @@ struct Texture::Impl {
     bool keepPixels = true;
     bool decodeFailed = false;
     uint64_t version = 1;  // bumped when the pixels are replaced
+    bool uniform = false;  // every pixel is `colour` (known once a copy was made)
+    Color4B colour;
     // The renderer copy, valid while its generation is the current one.
     SDL_Texture* copy = nullptr;
     uint64_t generation = 0;
@@ -242,6 +257,13 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface)
     ++impl->version;
 }
 
+bool textureUniform(const Texture& t, Color4B& colour)
+{
+    if (!t.impl()->uniform) return false;
+    colour = t.impl()->colour;
+    return true;
+}
+
 uint64_t textureKey(const Texture& t) { return t.impl()->id ^ (t.impl()->version << 48); }
 
 void bindRenderer(SDL_Renderer* renderer)
@@ -267,7 +289,10 @@ SDL_Texture* rendererTexture(const Texture& t)
     impl->generation = g_generation;
     impl->stale = false;
     SDL_Surface* px = impl->pixels();
-    if (px) impl->copy = makeCopy(px);
+    if (px) {
+        impl->copy = makeCopy(px);
+        impl->uniform = isUniform(px, impl->colour);
+    }
     impl->refused = !impl->copy;
     if (!impl->copy) {
         if (px) log("Texture: renderer refused %dx%d: %s", impl->w, impl->h, SDL_GetError());

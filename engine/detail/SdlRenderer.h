@@ -114,6 +114,7 @@ private:
     bool m_software = false;
     bool m_caches = true;
     bool m_clearPending = false;
+    bool m_patches = false;  // the rectangles being drawn meet edge to edge
     float m_scale = 1;
     int m_width = 0, m_height = 0;
     uint64_t m_frame = 1;

@@ -32,6 +32,9 @@ void bindRenderer(SDL_Renderer* renderer);
 // demand; null without a bound renderer or when SDL refuses. A file
 // texture's decoded pixels are released once its copy exists.
 SDL_Texture* rendererTexture(const Texture& t);
+// True when every pixel of t is colour (known once its renderer copy exists):
+// such a texture, however scaled, is drawn as a filled rectangle.
+bool textureUniform(const Texture& t, Color4B& colour);
 // Identifies t's current pixels (never reused, changed when they are
 // replaced): the key of copies made from them.
 uint64_t textureKey(const Texture& t);
