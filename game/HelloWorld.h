@@ -408,6 +408,19 @@ public:
     void f_verdict_mark_frame();        // every play-field frame: the mark of modes 3 and 4
     void f_place_answer_marks();        // the small and large marks onto the "="
     void f_hide_controls();             // while the scene moves: every button down but exit
+    // Mode 0's steps.
+    void f_mode0_start();               // the frame the answer was chosen on
+    void f_mode0_step();                // the case of the step that has ended
+    void f_mode0_ball_loop();           // step 3: drop, fall, push, next ball
+    void f_mode0_running();             // while a push runs: the digit falls or it turns back
+    void f_mode0_fly_up();              // step 5
+    void f_mode0_grey_turn();           // step 6
+    void f_mode0_draw(float dt);        // every frame of a running step
+    int f_mode0_ms(int normal, int hurried) const;
+    void f_send_ball_home(int k);       // coloured sprite of ball k onto its outline
+    void f_color_digit(int d);          // digit label d in its own colour
+    void f_show_answer_digit();         // the "?" shows the digit that flew in
+    Vec2 f_digit_label_pos(int n);
 
     // -- modes 1 and 2 (Mode1.cpp, Mode2.cpp) --
 

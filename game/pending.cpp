@@ -16,7 +16,6 @@ void straightToTheAnswerScreen(HelloWorld& g)
     g.f_open_answer_screen(g.m_chosen_answer == g.m_right_answer);
 }
 }  // namespace
-void HelloWorld::f_mode0_frame(float) { straightToTheAnswerScreen(*this); }
 void HelloWorld::f_mode1_frame(float) { straightToTheAnswerScreen(*this); }
 void HelloWorld::f_mode2_frame(float) { straightToTheAnswerScreen(*this); }
 
@@ -25,4 +24,3 @@ void HelloWorld::f_btn_Stats_selected() {}
 void HelloWorld::f_prepare_Statistics() {}
 void HelloWorld::f_create_Statistics_permanent_elements() {}
 void HelloWorld::f_redraw_Statistic_Node(float) {}
-

@@ -1,16 +1,38 @@
 // Mode0.test.cpp - mode 0 acting an answer out, and the fly-up move it
 // shares with mode 1.
-#include "tests/anim/FieldFixture.h"
+#include "tests/anim/SequenceFixture.h"
 
 #include <cmath>
+#include <functional>
+#include <random>
+#include <set>
 
-class Mode0Test : public FieldTest {
+class Mode0Test : public SequenceTest {
 protected:
     // Point in units from the machine's origin.
     Vec2 at(float x, float y)
     {
         const HelloWorld& g = game();
         return g.m_field_origin + Vec2{x * g.m_unit, y * g.m_unit};
+    }
+
+    // The point p in units from the machine's origin.
+    Vec2 units(Vec2 p)
+    {
+        const HelloWorld& g = game();
+        return (p - g.m_field_origin) * (1 / g.m_unit);
+    }
+
+    // Frames until the answer screen opens (at most 30 s), `each` after
+    // every frame; false when it never opened.
+    bool runToScreen(const std::function<void()>& each = [] {})
+    {
+        for (int i = 0; i < 30000 / 16; ++i) {
+            if (!frame()) return false;
+            if (each) each();
+            if (game().m_anim_step == 10098) return true;
+        }
+        return false;
     }
 };
 
@@ -59,4 +81,227 @@ TEST_F(Mode0Test, FlyUpMovesEachObjectByItsPlace)
     o[0].end = at(12, 11);
     g.f_fly_up_objects();
     EXPECT_EQ(o[0].end, g.m_lbl_answer->position());
+}
+
+// 2 + 1 answered 3: the pad takes the 3 up, three balls drop and are
+// pushed onto the row of three, which they fill exactly; the pad turns
+// white, balls and digit fly up, the balls turn grey, right.
+TEST_F(Mode0Test, TwoPlusOneAnsweredThreeFillsTheRow)
+{
+    HelloWorld& g = game();
+    exercise(0, 2, 1);
+    answer(3);
+    bool row_seen = false;
+    std::set<int> steps;
+    ASSERT_TRUE(runToScreen([&] {
+        steps.insert(g.m_anim_step);
+        if (g.m_anim_step == 4 && !row_seen) {
+            row_seen = true;
+            // The three balls stand in the row of three, the digit pushed
+            // out of its box onto the pad beside them.
+            for (int k = 1; k <= 3; ++k) {
+                const Vec2 p = units(g.m_anim_objs()[k].end);
+                EXPECT_NEAR(p.y, 3.5f, 1e-3) << k;
+                EXPECT_NEAR(p.x, 1.5f + k, 1e-3) << k;
+            }
+            EXPECT_NEAR(units(g.m_anim_objs()[0].end).x, 5.5f, 1e-3);
+        }
+    }));
+    EXPECT_TRUE(row_seen);
+    EXPECT_EQ(steps, (std::set<int>{2, 3, 4, 5, 6, 10, 10098}));
+    EXPECT_EQ(g.m_chosen_answer, 3);
+    EXPECT_TRUE(g.m_right_mark->isVisible());
+    EXPECT_EQ(timesPlayed(40), 3);  // three pushes
+    for (int id : {10, 70, 20, 30, 60, 120, 130, 140, 150, 160, 171, 172, 9010})
+        EXPECT_TRUE(playedSound(id)) << id;
+    EXPECT_FALSE(playedSound(65));
+    // Every ball has turned grey and sits in the sum group; the answer shows.
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(g.m_anim_objs()[k].kind, 3) << k;
+        EXPECT_EQ(g.m_anim_objs()[k].end, g.m_balls[2][k].end) << k;
+    }
+    EXPECT_EQ(g.m_lbl_answer->string(), "3");
+    EXPECT_EQ(g.m_lbl_answer->color(), g.m_digit_colors[3]);
+    EXPECT_FALSE(g.m_lbl_digits[3]->isVisible());
+}
+
+// 2 + 1 answered 2: the third push shoves the 2 off the pad and it falls;
+// answered 4: the row of four is never filled and the 4 stays. Both wrong.
+TEST_F(Mode0Test, TooManyOrTooFewBallsAreWrong)
+{
+    HelloWorld& g = game();
+    for (int d : {2, 4}) {
+        SCOPED_TRACE(d);
+        exercise(0, 2, 1);
+        answer(d);
+        int pushes_at_fall = -1;
+        float lowest = 1e9f;
+        ASSERT_TRUE(runToScreen([&] {
+            if (g.m_digit_on_pad < 0 && pushes_at_fall < 0) pushes_at_fall = timesPlayed(40);
+            if (g.m_lbl_digits[d]->isVisible())
+                lowest = std::min(lowest, units(g.m_lbl_digits[d]->position()).y);
+        }));
+        EXPECT_TRUE(g.m_wrong_mark->isVisible());
+        EXPECT_EQ(timesPlayed(40), 3);
+        if (d == 2) {
+            EXPECT_EQ(pushes_at_fall, 3);
+            EXPECT_TRUE(playedSound(65));
+            // It fell out of the machine, below the field.
+            EXPECT_LT(lowest, -1.0f);
+            EXPECT_LT(units(g.m_lbl_digits[2]->position()).y, -1.0f);
+        } else {
+            EXPECT_EQ(pushes_at_fall, -1);
+            EXPECT_FALSE(playedSound(65));
+            EXPECT_TRUE(g.m_lbl_digits[4]->isVisible());
+            EXPECT_NEAR(units(g.m_lbl_digits[4]->position()).y, 4.5f, 1e-3);
+        }
+        EXPECT_FALSE(playedSound(120));
+        ASSERT_TRUE(runToStep(0, 21000));
+    }
+}
+
+// The tip on 2 + 2: the pad starts at 1; after the second ball the press
+// pulls back and the pad climbs to 2, then 3, then 4; right with 4.
+TEST_F(Mode0Test, TipClimbsRowByRow)
+{
+    HelloWorld& g = game();
+    exercise(0, 2, 2);
+    tip();
+    std::vector<int> levels;
+    int climbs = 0, last = 0;
+    ASSERT_TRUE(runToScreen([&] {
+        if (levels.empty() || levels.back() != g.m_level) levels.push_back(g.m_level);
+        if (g.m_anim_step == 1001 && last != 1001) ++climbs;
+        last = g.m_anim_step;
+    }));
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(climbs, 3);
+    EXPECT_EQ(timesPlayed(50), 3);  // three pushes turned back
+    for (int id : {90, 80, 100, 110, 120}) EXPECT_TRUE(playedSound(id)) << id;
+    EXPECT_EQ(g.m_chosen_answer, 4);
+    EXPECT_TRUE(g.m_right_mark->isVisible());
+    EXPECT_FALSE(playedSound(65));
+    ASSERT_TRUE(runToStep(0, 21000));
+    EXPECT_NE(g.m_a * 10 + g.m_b, 22);  // a new exercise
+}
+
+// A tap during a ball's fall ends it at once; from then on the flights
+// take a quarter of their time (an eighth of the distance instead of a half).
+TEST_F(Mode0Test, TapEndsTheFallAndHurriesTheRest)
+{
+    HelloWorld& g = game();
+    exercise(0, 2, 1);
+    answer(3);
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 3 && g.m_anim_substep == 3; }, 600));
+    ASSERT_TRUE(frames(3));
+    ASSERT_LT(g.m_step_ratio, 0.5f);
+    const int c = g.m_ball_cursor;
+    const Vec2 bottom = g.m_anim_objs()[c].end;
+    tapField();
+    // The fall is over and the push runs.
+    EXPECT_EQ(g.m_hurry, 1);
+    EXPECT_EQ(g.m_anim_substep, 4);
+    EXPECT_EQ(g.m_anim_objs()[c].start, bottom);
+    // The next drop to the drop point: an eighth of the distance in ms.
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_substep == 2 && g.m_ball_cursor == c - 1; }, 400));
+    const ball_rec& ball = g.m_anim_objs()[c - 1];
+    const float d = std::hypot(ball.end.x - ball.start.x, ball.end.y - ball.start.y);
+    const auto raw = static_cast<int64_t>(d * g.m_ms_per_point);
+    EXPECT_EQ(g.m_step_duration_ms, static_cast<int64_t>(0.125 * static_cast<double>(raw)));
+    ASSERT_TRUE(runToScreen());
+    EXPECT_TRUE(g.m_right_mark->isVisible());
+}
+
+// A captured frame in the middle of the sequence shows the pushed balls in
+// the row of three: ball grey where the boxes were coloured.
+TEST_F(Mode0Test, FrameShowsTheBallsInTheRow)
+{
+    HelloWorld& g = game();
+    exercise(0, 2, 1);
+    answer(3);
+    ASSERT_TRUE(runToStep(4));
+    const engine::Image img = captureFrame();
+    for (int k = 1; k <= 3; ++k) {
+        const Vec2 p = units(g.m_anim_objs()[k].end);
+        const engine::Color4B px = pixel(img, p.x, p.y);
+        EXPECT_FALSE(near(px, g.m_digit_colors[static_cast<int>(p.x - 1.5f)], 12))
+            << "ball " << k << " " << str(px);
+    }
+    // The row of four above stays uncovered.
+    EXPECT_TRUE(near(pixel(img, 2.5f, 4.5f), g.m_digit_colors[1], 6));
+}
+
+// After a wrong answer the screen closes on the same field as before the
+// answer: no node hidden, shown or displaced.
+TEST_F(Mode0Test, FieldIsAsBeforeAfterTheWrongScreen)
+{
+    exercise(0, 2, 1);
+    ASSERT_TRUE(frames(2));
+    const nlohmann::json before = state()["nodes"];
+    for (int d : {2, 5}) {
+        SCOPED_TRACE(d);
+        answer(d);
+        ASSERT_TRUE(runToStep(10098));
+        ASSERT_TRUE(runToStep(0, 21000));
+        ASSERT_TRUE(frames(2));
+        const nlohmann::json after = state()["nodes"];
+        for (const auto& [name, node] : before.items()) {
+            SCOPED_TRACE(name);
+            // The press wheels keep the turn they made.
+            if (name.rfind("m_press_wheels", 0) == 0) continue;
+            ASSERT_TRUE(after.contains(name));
+            const nlohmann::json& a = after[name];
+            EXPECT_EQ(a.value("visible", false), node.value("visible", false));
+            if (!node.value("visible", false)) continue;
+            for (const char* key : {"x", "y", "scale", "rotation", "opacity"})
+                if (node.contains(key)) {
+                    EXPECT_NEAR(a[key].get<double>(), node[key].get<double>(), 1e-3) << key;
+                }
+            if (node.contains("text")) {
+                EXPECT_EQ(a["text"], node["text"]);
+            }
+        }
+    }
+}
+
+// Whatever the child does while the machine runs (taps, the buttons still
+// up, the back key, a new window size), every sequence comes to rest.
+TEST_F(Mode0Test, AnyInputEndsInIdle)
+{
+    HelloWorld& g = game();
+    std::mt19937 rng(8);
+    // Every button that can be up during a sequence but the exit button.
+    const char* buttons[] = {"m_btn_slower",  "m_btn_faster",     "m_btn_tip",
+                             "m_btn_mode[2]", "m_btn_kind_digit", "m_btn_digit[2]"};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        exercise(0, 1 + round % 4, 1 + round % 3);
+        if (round % 3 == 2)
+            tip();
+        else
+            answer(1 + round % 5);
+        for (int i = 0; i < 40 && g.m_anim_step != 0; ++i) {
+            switch (rng() % 6) {
+                case 0:
+                    tapField();
+                    break;
+                case 1:
+                    keyBack();
+                    break;
+                case 2:
+                    runScript(std::string("poke ") + buttons[rng() % 6] + "\n");
+                    break;
+                case 3:
+                    runScript(i % 2 ? "resize 600 900\n" : "resize 540 960\n");
+                    break;
+                default:
+                    waitMs(rng() % 700);
+                    break;
+            }
+            ASSERT_TRUE(gameRunning());
+        }
+        ASSERT_TRUE(runToStep(0, 60000)) << "stuck in step " << g.m_anim_step;
+        ASSERT_TRUE(settle());
+        if (g.m_shown_mode != 0) exercise(0, 1, 1);
+    }
 }
