@@ -102,6 +102,20 @@ bool script(const std::string& s)
     return r.exitCode == 0;
 }
 
+// Frames until no step runs and the options button shows (undrawn).
+void idle()
+{
+    engine::Director* d = engine::Director::getInstance();
+    if (d) d->setDrawEveryFrame(false);
+    for (int i = 0; i < 3000 && !g_run.gameEnded(); ++i) {
+        if (field("m_anim_step") == 0 &&
+            app::isShownOnScreen(app::namedNode(*gp_this, "m_btn_options")))
+            break;
+        g_run.frame();
+    }
+    if (d) d->setDrawEveryFrame(true);
+}
+
 // Times `frames` drawn frames; before each one, `prepare` may tap or set.
 Timing timeFrames(int frames, const std::function<void()>& prepare = nullptr)
 {
@@ -203,7 +217,10 @@ int main(int argc, char** argv)
         if (right >= 1 && right <= 9) script("tap m_btn_digit[" + std::to_string(right) + "]\n");
     };
     report("play mode 0 sequence", timeFrames(frames, answerWhenIdle), ref);
-    script("wait 12000\n");  // the last answer screen, the boxes it may have earned
+    // The last answer screen and the boxes it may have earned, until the
+    // play screen is quiet again.
+    script("wait 12000\n");
+    idle();
 
     // ---- the statistics screen, opened from the options screen ----
     if (script("tap m_btn_options\nwait 1500\ntap m_btn_opt_stats\nwait 1500\n") &&
@@ -211,12 +228,11 @@ int main(int argc, char** argv)
         report("statistics screen", timeFrames(frames), ref);
     else
         report("statistics screen (not shown)", timeFrames(frames), ref);
-    script("key back\nwait 1500\nkey back\nwait 1500\n");
-    if (field("m_stats_state") != 0 || field("m_options_state") != 0) {
-        script("tap m_btn_opt_close\nwait 1500\n");
-    }
+    for (int i = 0; i < 3 && (field("m_stats_state") != 0 || field("m_options_state") != 0); ++i)
+        script("key back\nwait 1500\n");
 
     // ---- a gift-box fall: one rewarded gift on the idle mode-0 screen ----
+    idle();
     script("wait 1000\nset g_Options__AdVideos_watched_response 1\nframes 1\n");
     report("gift-box fall", timeFrames(frames), ref);
     script("wait 12000\n");

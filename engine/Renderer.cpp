@@ -80,7 +80,7 @@ bool SdlRenderer::CopyKey::operator==(const CopyKey& o) const
 {
     return texture == o.texture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
            src.h == o.src.h && w == o.w && h == o.h && angle == o.angle && flip == o.flip &&
-           tint == o.tint && nearest == o.nearest;
+           tint == o.tint && nearest == o.nearest && whole == o.whole;
 }
 
 size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const
@@ -92,6 +92,7 @@ size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const
     mix(h, k.angle);
     mix(h, argb(k.tint));
     mix(h, k.nearest);
+    mix(h, k.whole);
     return h;
 }
 
@@ -354,6 +355,23 @@ void SdlRenderer::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FR
     }
 }
 
+void SdlRenderer::copyDirectEx(SDL_Texture* tex, const SDL_FRect& dst, const SDL_FPoint& centre,
+                               double angle, SDL_RendererFlip flip, Color4B tint, bool nearest)
+{
+    const bool modulated = !(tint == Color4B{255, 255, 255, 255});
+    if (modulated) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+    }
+    if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, &centre, flip);
+    if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (modulated) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+}
+
 void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect& src,
                        const SDL_FRect& dst, double angle, SDL_RendererFlip flip, Color4B tint,
                        bool nearest)
@@ -393,14 +411,52 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                     angle,
                     flip,
                     tint,
-                    nearest};
-        if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
-            if (!e->tex) return;
+                    nearest,
+                    false};
+        auto show = [&](const CopyEntry& e, Color4B mod) {
+            if (!e.tex) return;
             clearIfPending();
-            SDL_Rect at{static_cast<int>(dst.x) + e->dx, static_cast<int>(dst.y) + e->dy, e->w,
-                        e->h};
-            SDL_RenderCopy(m_r, e->tex, nullptr, &at);
+            const bool modulated = !(mod == Color4B{255, 255, 255, 255});
+            if (modulated) {
+                SDL_SetTextureColorMod(e.tex, mod.r, mod.g, mod.b);
+                SDL_SetTextureAlphaMod(e.tex, mod.a);
+            }
+            SDL_Rect at{static_cast<int>(dst.x) + e.dx, static_cast<int>(dst.y) + e.dy, e.w, e.h};
+            SDL_RenderCopy(m_r, e.tex, nullptr, &at);
+            if (modulated) {
+                SDL_SetTextureColorMod(e.tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(e.tex, 255);
+            }
+        };
+        if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
+            show(*e, {255, 255, 255, 255});
             return;
+        }
+        // A tint or fade that changes every frame: the scaled or turned copy
+        // without it, tinted as it is copied (as SDL itself tints: after
+        // scaling and turning).
+        const bool reshaped =
+            turned || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+        if (reshaped && !(tint == Color4B{255, 255, 255, 255})) {
+            key.tint = {255, 255, 255, 255};
+            if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
+                show(*e, tint);
+                return;
+            }
+        }
+        // A turn that changes every frame (a wobbling box): the scaled copy,
+        // turned as it is copied. SDL turns its own scaled copy the same way.
+        if (turned && (static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h)) {
+            CopyKey flat{key.texture,          src,     std::trunc(dst.w),
+                         std::trunc(dst.h),    0,       SDL_FLIP_NONE,
+                         {255, 255, 255, 255}, nearest, true};
+            if (const CopyEntry* e = cachedCopy(tex, flat, dst); e && e->tex) {
+                clearIfPending();
+                const SDL_FRect at{dst.x, dst.y, flat.w, flat.h};
+                const SDL_FPoint centre{dst.w / 2, dst.h / 2};
+                copyDirectEx(e->tex, at, centre, angle, flip, tint, nearest);
+                return;
+            }
         }
     }
     copyDirect(tex, src, dst, angle, flip, tint, nearest);
@@ -473,6 +529,11 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
                 y0 = std::min(y0, y);
                 y1 = y;
             }
+    }
+    if (key.whole && x1 >= 0) {
+        x0 = y0 = 0;  // to be turned about its centre: kept whole
+        x1 = e.w - 1;
+        y1 = e.h - 1;
     }
     if (x1 >= 0) {
         e.tex = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,

@@ -64,6 +64,7 @@ private:
         int flip;
         Color4B tint;
         bool nearest;
+        bool whole;  // not trimmed (turned as it is copied)
         bool operator==(const CopyKey& o) const;
     };
     struct CopyKeyHash {
@@ -104,6 +105,8 @@ private:
               double angle, SDL_RendererFlip flip, Color4B tint, bool nearest);
     void copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, double angle,
                     SDL_RendererFlip flip, Color4B tint, bool nearest);
+    void copyDirectEx(SDL_Texture* tex, const SDL_FRect& dst, const SDL_FPoint& centre,
+                      double angle, SDL_RendererFlip flip, Color4B tint, bool nearest);
     const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst);
     bool makeRoom(size_t bytes);
     void dropCopies();

@@ -94,6 +94,25 @@ TEST_F(RenderCachesTest, CachedSpritesShapesAndLabelsMatchFreshOnes)
         << str(at(cached, 155, 115));
 }
 
+TEST_F(RenderCachesTest, ASpriteTurningEveryFrameMatchesAFreshOne)
+{
+    Ref<Sprite> s = Sprite::createWithTexture(ball(40, {60, 160, 40, 255}));
+    s->setPosition({101.3f, 77.8f});
+    s->setScale(1.45f);
+    s->setOpacity(210);
+    scene->addChild(s);
+    director->setRenderCaches(true);
+    for (float angle : {10.0f, 17.0f, 23.0f, 31.0f}) {
+        s->setRotation(angle);
+        frame();
+    }
+    s->setRotation(38);
+    const Image cached = frame();
+    director->setRenderCaches(false);
+    const Image fresh = frame();
+    EXPECT_LE(largestDifference(cached, fresh), 3);
+}
+
 TEST_F(RenderCachesTest, ACacheTooSmallDrawsTheRestDirectly)
 {
     Ref<Texture> tex = ball(40, {40, 40, 200, 255});
