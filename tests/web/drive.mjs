@@ -4,7 +4,7 @@
 //   boxes), a tap on the sound button turns sound off, a tap on a digit
 //   records an answer; after a turn to a tablet and a reload in Chinese, the
 //   sound setting is still off, the CJK font came, and a tap on a digit is
-//   recorded again.
+//   recorded again. Without WebGL or WebAssembly the page says so.
 //
 //   node --experimental-websocket drive.mjs URL CHROMIUM OUT_DIR
 //
@@ -53,7 +53,7 @@ function startBrowser() {
   const args = [
     '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-extensions', '--mute-audio', '--lang=en-US', '--remote-debugging-port=0',
+    '--disable-sync', '--disable-extensions', '--mute-audio', '--autoplay-policy=document-user-activation-required', '--lang=en-US', '--remote-debugging-port=0',
     `--user-data-dir=${profile}`, `--window-size=${kPhone.width},${kPhone.height}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -152,7 +152,7 @@ async function waitFor(what, fn, limitMs) {
     }
     await sleep(100);
   }
-  throw new Error(`${what}: not within ${limitMs / 1000} s`);
+  throw new Error(`${what}: not within ${limitMs / 1000} s${typeof last === "string" ? ": " + last : ""}`);
 }
 
 const startedUp = async () => {
@@ -251,6 +251,25 @@ async function tapDigit(label, digit) {
         s ? `answers ${s.fields.m_answer_count}, chosen ${s.fields.m_chosen_answer}` : 'none');
 }
 
+// The page in a browser that lacks WebGL or WebAssembly: a plain message.
+async function withoutFeature(what, script) {
+  const main = session;
+  const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
+  ({sessionId: session} = await cdp.send('Target.attachToTarget', {targetId, flatten: true}));
+  try {
+    await page('Page.enable');
+    await page('Page.addScriptToEvaluateOnNewDocument', {source: script});
+    await page('Page.navigate', {url});
+    const text = await waitFor(`the message without ${what}`, () => evaluate(
+      "(() => { const m = document.getElementById('message'); return m && !m.hidden && m.textContent; })()"),
+      10000).catch((e) => e.message);
+    check(String(text).includes(`no ${what}`), `without ${what}: the page says so`, text);
+  } finally {
+    session = main;
+    await cdp.send('Target.closeTarget', {targetId}).catch(() => {});
+  }
+}
+
 async function main() {
   const t0 = Date.now();
   const wsUrl = await startBrowser();
@@ -274,7 +293,12 @@ async function main() {
     () => evaluate("typeof Module === 'object' && Module.tallyvoxFrames && Module.tallyvoxFrames.first"), 60000);
   await waitFor('the end of start-up', startedUp, 60000);
   const startup = Date.now() - tLoad;
-  console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ${startup} ms`);
+  const su = await evaluate(`(() => {
+    const f = Module.tallyvoxFrames, w = f.work;
+    return {frames: f.count, max: Math.max(...w), sum: w.reduce((a, b) => a + b, 0)};
+  })()`);
+  console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ` +
+              `${startup} ms (${su.frames} frames, ${Math.round(su.sum)} ms of work, longest ${Math.round(su.max)} ms)`);
   const p = await playScreen('phone', kPhone, 'phone');
   const adEn = p.nodes['m_ad_labels[0]'];
   check(adEn && adEn.text.startsWith('VIEW ADS') && (await evaluate('Module.expectedDataFileDownloads')) === 1,
@@ -285,10 +309,18 @@ async function main() {
 
   const soundWas = (await state()).fields.m_sound_on;
   check(soundWas === 1, 'phone: sound is on at the first visit');
+  const audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
+  const audioBefore = await evaluate(audio);
   const syncs = await evaluate('Module.tallyvoxSyncs || 0');
   check(await tapNode('m_btn_sound'), 'phone: the sound button is on the screen');
   const off = await waitFor('sound off', async () => (await state()).fields.m_sound_on === 0, 5000).catch(() => false);
   check(off, 'phone: a tap on the sound button turns sound off');
+  const audioAfter = await waitFor('sound unlocked', async () => {
+    const st = await evaluate(audio);
+    return st === 'running' ? st : null;
+  }, 3000).catch(() => evaluate(audio));
+  check(audioBefore === 'suspended' && audioAfter === 'running',
+        'phone: the first touch starts the browser\'s sound', `${audioBefore}, then ${audioAfter}`);
   const synced = await waitFor('the settings kept',
     async () => (await evaluate('Module.tallyvoxSyncs || 0')) > syncs, 5000).catch(() => false);
   check(synced, 'phone: the settings went to IndexedDB');
@@ -323,6 +355,8 @@ async function main() {
   await tapDigit('tablet', 5);
 
   check(errors.length === 0, 'no uncaught errors in the page', errors.slice(0, 3).join(' | '));
+  await withoutFeature('WebGL', 'HTMLCanvasElement.prototype.getContext = () => null;');
+  await withoutFeature('WebAssembly', 'delete window.WebAssembly;');
   console.log(`time: browser part ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 }
 
