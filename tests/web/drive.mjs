@@ -283,7 +283,9 @@ async function main() {
   ({sessionId: session} = await cdp.send('Target.attachToTarget', {targetId, flatten: true}));
   await page('Page.enable');
   await page('Runtime.enable');
-  await page('Emulation.setDeviceMetricsOverride', kPhone);
+  // Start-up at one pixel per point (software GL in headless Chromium is
+  // slow with four times the pixels); the sharp screen comes after it.
+  await page('Emulation.setDeviceMetricsOverride', {...kPhone, deviceScaleFactor: 1});
   await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 
   // --- the phone: the first visit ------------------------------------------
@@ -299,13 +301,19 @@ async function main() {
   })()`);
   console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ` +
               `${startup} ms (${su.frames} frames, ${Math.round(su.sum)} ms of work, longest ${Math.round(su.max)} ms)`);
+  const idle = await frameTimes(2000);
+  console.log(`time: idle play screen ${idle.frames} frames in 2 s, ` +
+              `${idle.work.toFixed(2)} ms of work a frame, one frame every ${idle.interval.toFixed(1)} ms`);
+  await page('Emulation.setDeviceMetricsOverride', kPhone);
+  const sharp = await waitFor('the canvas at the new pixel ratio',
+    () => evaluate(`document.getElementById('canvas').width === ${kPhone.width * kPhone.deviceScaleFactor}`),
+    10000).catch(() => false);
+  check(sharp, 'phone: the canvas follows the device pixel ratio',
+        await evaluate("(c => c.width + 'x' + c.height)(document.getElementById('canvas'))"));
   const p = await playScreen('phone', kPhone, 'phone');
   const adEn = p.nodes['m_ad_labels[0]'];
   check(adEn && adEn.text.startsWith('VIEW ADS') && (await evaluate('Module.expectedDataFileDownloads')) === 1,
         'phone: in English, without the CJK font', `"${adEn && adEn.text.split('\n')[0]}"`);
-  const idle = await frameTimes(2000);
-  console.log(`time: idle play screen ${idle.frames} frames in 2 s, ` +
-              `${idle.work.toFixed(2)} ms of work a frame, one frame every ${idle.interval.toFixed(1)} ms`);
 
   const soundWas = (await state()).fields.m_sound_on;
   check(soundWas === 1, 'phone: sound is on at the first visit');
