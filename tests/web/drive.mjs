@@ -4,7 +4,8 @@
 //   boxes), a tap on the sound button turns sound off, a tap on a digit
 //   records an answer; after a turn to a tablet and a reload in Chinese, the
 //   sound setting is still off, the CJK font came, and a tap on a digit is
-//   recorded again. Without WebGL or WebAssembly the page says so.
+//   recorded again; Escape shows the exit button, which ends the game.
+//   Without WebGL or WebAssembly the page says so.
 //
 //   node --experimental-websocket drive.mjs URL CHROMIUM OUT_DIR
 //
@@ -362,6 +363,20 @@ async function main() {
         'tablet: in Chinese, with the CJK font loaded', `"${ad && ad.text}", ${packages} data files`);
   await tapDigit('tablet', 5);
 
+  // The back key shows the exit button; the game's exit leaves a way back.
+  for (const type of ['keyDown', 'keyUp'])
+    await page('Input.dispatchKeyEvent', {type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27});
+  const exitShown = await waitFor('the exit button', async () => (await node('m_btn_exit')).shown, 5000)
+    .catch(() => false);
+  check(exitShown, 'tablet: Escape, the back key, shows the exit button');
+  if (exitShown) {
+    await tapNode('m_btn_exit');
+    const bye = await waitFor('the goodbye', () => evaluate(
+      "(() => { const m = document.getElementById('message'); return !m.hidden && m.textContent; })()"), 10000)
+      .catch(() => '');
+    await screenshot(path.join(outDir, 'goodbye.png'));
+    check(String(bye).startsWith('Goodbye'), 'tablet: the exit button ends the game and the page says goodbye', bye);
+  }
   check(errors.length === 0, 'no uncaught errors in the page', errors.slice(0, 3).join(' | '));
   await withoutFeature('WebGL', 'HTMLCanvasElement.prototype.getContext = () => null;');
   await withoutFeature('WebAssembly', 'delete window.WebAssembly;');
