@@ -11,6 +11,7 @@
 #include "engine/Files.h"
 #include "engine/Label.h"
 #include "share/DesktopSocial.h"
+#include "stats/Statistics.h"  // the lines of the open statistics screen
 
 #include <charconv>
 #include <cmath>
@@ -396,6 +397,13 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_stats_total_time);
     FIELD(m_stats_total_count);
     FIELD(m_stats_total_right);
+    NODE(m_stats_root);
+    NODE(m_stats_scroll);
+    NODE(m_stats_group_nodes);
+    NODE(m_stats_group_backs);
+    NODE(m_stats_group_covers);
+    NODE(m_stats_group_pods);
+    NODE(m_stats_group_buttons);
     // ----- options/ ---------------------------------------------------------
     NODE(m_options_back);
     NODE(m_opt_close_icon);
@@ -578,6 +586,15 @@ nlohmann::json stateDump(HelloWorld& h)
             {"width", px.width}, {"height", px.height}, {"fullscreen", d->isFullscreen()}};
     }
     j["resource_root"] = engine::Files::resourceRoot();
+    if (const Statistics* st = h.m_p_statistics) {
+        json lines = json::array();
+        for (int i = 0; i < st->line_count; ++i) lines.push_back(st->lineTexts(i));
+        j["statistics"] = {{"lines", lines},
+                           {"group_count", st->group_count},
+                           {"group_open", std::vector<int>(st->group_open,
+                                                           st->group_open + st->group_count)},
+                           {"animating_group", st->animating_group}};
+    }
     return j;
 }
 

@@ -21,7 +21,8 @@ namespace app {
 // The whole dump: {"fields": {...}, "globals": {...}, "nodes": {name: {...}}}.
 // A node gives exists, visible (ancestors included, and only when it is in the
 // running scene), x and y of its anchor in window points from the top-left,
-// scale, rotation, opacity, and text for a label.
+// scale, rotation, opacity, and text for a label. While the statistics
+// screen has its lines, "statistics": {"lines": [[cell texts], ...], ...}.
 nlohmann::json stateDump(HelloWorld& h);
 
 // One value by name; found is false for an unknown name.

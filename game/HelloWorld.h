@@ -249,8 +249,8 @@ public:
     void f_update_Statistics(bool abandoned);
     void f_clean_Statistics();
     void f_btn_Stats_selected();
-    void f_prepare_Statistics();
-    void f_create_Statistics_permanent_elements();
+    int f_prepare_Statistics();                     // 0, or -1 with nothing to show
+    int f_create_Statistics_permanent_elements();  // 0, or -1 / -2 when a node failed
     void f_redraw_Statistic_Node(float dt);
 
     // ===== options (options/) ===============================================
@@ -443,6 +443,21 @@ public:
     Statistics* m_p_statistics{};
     int m_stats_build_stage{};  // 99 once its permanent elements are complete
     // -- the statistics screen (StatsScreen.cpp) --
+    // Permanent elements, built a stage per quiet idle frame. Group node 0
+    // sits in the scroll view, node k in node k - 1, so moving one group
+    // moves every later one; backs and covers belong to nodes 1..11 (index
+    // k - 1), pods and buttons to nodes 0..11.
+    NodeRef m_stats_root{};
+    ScrollViewRef m_stats_scroll{};
+    NodeRef m_stats_group_nodes[12]{};
+    SpriteRef m_stats_group_backs[11]{};
+    SpriteRef m_stats_group_covers[11]{};
+    SpriteRef m_stats_group_pods[12]{};
+    ButtonRef m_stats_group_buttons[12]{};
+    void f_Statistics_group_toggled(int g);  // a tap on group button g opens or shuts group g
+    void f_hide_play_screen_controls();      // everything of the play screen a panel covers
+    void f_Statistics_layout();              // places the lines of m_p_statistics
+    void f_Statistics_slide();               // groups, covers, buttons and stems for this frame
 
     // ----- options/ -----
     NodeRef m_options_node{};  // parent of the options screen

@@ -1,5 +1,5 @@
 // pending.cpp - safe stand-ins for the game methods of subsystems not built
-// yet: the mode sequences and answer screens and the statistics screen.
+// yet: the mode sequences and answer screens.
 //
 // Each does nothing, or the least that keeps the game playable; the folder
 // that builds the real behaviour takes its method out of this file.
@@ -18,9 +18,3 @@ void straightToTheAnswerScreen(HelloWorld& g)
 }  // namespace
 void HelloWorld::f_mode1_frame(float) { straightToTheAnswerScreen(*this); }
 void HelloWorld::f_mode2_frame(float) { straightToTheAnswerScreen(*this); }
-
-// ===== statistics screen =====================================================
-void HelloWorld::f_btn_Stats_selected() {}
-void HelloWorld::f_prepare_Statistics() {}
-void HelloWorld::f_create_Statistics_permanent_elements() {}
-void HelloWorld::f_redraw_Statistic_Node(float) {}

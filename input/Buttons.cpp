@@ -253,6 +253,12 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         f_btn_Stats_selected();
         return;
     }
+    for (int g = 0; g < 12; ++g) {
+        if (is(sender, m_stats_group_buttons[g])) {
+            f_Statistics_group_toggled(g);
+            return;
+        }
+    }
 }
 
 void HelloWorld::f_btn_tip()
