@@ -7,6 +7,7 @@
 #include "game/HelloWorld.h"
 
 #include "ads/Plugins.h"
+#include "stats/Statistics.h"  // an open statistics screen is deleted with the game
 
 #include <cstring>
 #include <new>
@@ -52,6 +53,9 @@ HelloWorld::~HelloWorld()
         delete m_fb_photo;
         m_fb_photo = nullptr;
     }
+    // A statistics screen still open goes with the game.
+    delete m_p_statistics;
+    m_p_statistics = nullptr;
     // The global must not outlive the object it names.
     if (gp_this == this) gp_this = nullptr;
 }

@@ -463,7 +463,13 @@ TEST_F(StatsScreenTest, ALongListScrolls)
     EXPECT_EQ(st.group_open[0], 0) << "a drag is not a tap";
 }
 
-TEST_F(StatsScreenTest, TwoHundredOpeningsAndClosingsLeaveNoNodeBehind)
+// Coarse frames: two hundred openings stay cheap.
+class StatsCycleTest : public StatsScreenTest {
+protected:
+    StatsCycleTest() { config.stepMs = 100; }
+};
+
+TEST_F(StatsCycleTest, TwoHundredOpeningsAndClosingsLeaveNoNodeBehind)
 {
     record(0, 1, 3, 9000);
     record(5, 2, 1, 4000);
