@@ -455,7 +455,6 @@ public:
     SpriteRef m_stats_group_pods[12]{};
     ButtonRef m_stats_group_buttons[12]{};
     void f_Statistics_group_toggled(int g);  // a tap on group button g opens or shuts group g
-    void f_hide_play_screen_controls();      // everything of the play screen a panel covers
     void f_Statistics_layout();              // places the lines of m_p_statistics
     void f_Statistics_slide();               // groups, covers, buttons and stems for this frame
 

@@ -233,26 +233,9 @@ int HelloWorld::f_create_Statistics_permanent_elements()
 }
 
 // ===== opening and closing ===================================================
-void HelloWorld::f_hide_play_screen_controls()
-{
-    for (ButtonRef& b : m_btn_mode) setShown(b.get(), false);
-    for (SpriteRef& s : m_mode_icons) setShown(s.get(), false);
-    engine::Node* const controls[] = {
-        m_btn_tip.get(),          m_btn_kind_digit.get(),  m_btn_kind_sum.get(),
-        m_kind_digit_icon.get(),  m_kind_sum_icon.get(),   m_btn_slower.get(),
-        m_btn_faster.get(),       m_slower_icon.get(),     m_faster_icon.get(),
-        m_btn_sound.get(),        m_speaker_icon.get(),    m_btn_share.get(),
-        m_share_icon.get(),       m_btn_exit.get(),        m_exit_icon.get(),
-        m_btn_options.get(),      m_options_icon.get(),    m_btn_stats_clear.get(),
-        m_stats_clear_icon.get(), m_exit_w2_icon.get(),    m_ball_node.get(),
-        m_button_panel.get(),     m_hand_touch_icon.get(), m_hand_move_icon.get(),
-        m_hand_touch_flyer.get(), m_hand_move_flyer.get()};
-    for (engine::Node* n : controls) setShown(n, false);
-}
-
 void HelloWorld::f_btn_Stats_selected()
 {
-    f_hide_play_screen_controls();
+    f_hide_play_controls();
     if (m_stats_state == 0) {
         m_stats_state = 1;
         f_playSound(7010);
@@ -554,16 +537,17 @@ void HelloWorld::f_redraw_Statistic_Node(float)
 {
     const float p = m_step_ratio, q = m_step_ratio_inv;
     if (m_stats_root && (m_stats_state == -2 || m_stats_state == -1)) {
-        // Grows out of the options screen's statistics button, shrinks into the
+        // Grows out of the options screen's statistics icon, shrinks into the
         // options button.
-        const engine::Node* from = m_btn_opt_stats ? m_btn_opt_stats.get() : m_btn_options.get();
-        const engine::Node* into = m_btn_options.get();
         const bool opening = m_stats_state == -2;
-        const engine::Node* anchor = opening ? from : into;
+        const engine::Node* anchor =
+            opening ? static_cast<engine::Node*>(m_opt_stats_icon.get()) : m_btn_options.get();
         const Vec2 at = anchor ? anchor->position() : Vec2{};
         m_stats_root->setScale(opening ? p : q);
         m_stats_root->setPosition(at * (opening ? q : p));
         setShown(m_credits_node.get(), false);
+    } else if (m_stats_state == 1) {
+        f_roll_credits();
     }
     if (m_p_statistics) f_Statistics_slide();
 

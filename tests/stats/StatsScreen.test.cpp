@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -383,7 +384,7 @@ TEST_F(StatsScreenTest, GrowsOutOfTheStatisticsButtonAndShrinksIntoTheOptionsBut
     EXPECT_EQ(g.m_stats_state, -2);
     EXPECT_TRUE(g.m_stats_root->isVisible());
     waitMs(500);
-    const engine::Node* from = g.m_btn_opt_stats ? g.m_btn_opt_stats.get() : g.m_btn_options.get();
+    const engine::Node* from = g.m_opt_stats_icon.get();
     const float p = g.m_step_ratio;
     EXPECT_NEAR(p, 0.5f, 0.02f) << "a 1000 ms opening, whatever the speed";
     EXPECT_NEAR(g.m_stats_root->scale(), p, 1e-4f);
@@ -463,34 +464,94 @@ TEST_F(StatsScreenTest, ALongListScrolls)
     EXPECT_EQ(st.group_open[0], 0) << "a drag is not a tap";
 }
 
+// ===== from the play screen, as a parent goes ==============================
+
+TEST_F(StatsScreenTest, ThroughTheOptionsScreenAndBack)
+{
+    HelloWorld& g = game();
+    // Three right answers and a wrong one on digit exercises in mode 0.
+    for (bool right : {true, false, true, true}) {
+        waitMs(700);
+        const int d = right ? g.m_right_answer : g.m_right_answer % 9 + 1;
+        tap("m_btn_digit[" + std::to_string(d) + "]");
+        ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 0; }));
+    }
+    g.m_speed_factor = 0.25f;
+    const app::RunResult r = runScript(
+        "tap m_btn_options\n"
+        "wait 800\n"
+        "expect m_options_state 1\n"
+        "expect m_options_node.visible true\n"
+        "tap m_btn_opt_stats\n"
+        "wait 1100\n"
+        "expect m_stats_state 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    const Lines l = lines();
+    ASSERT_EQ(l.size(), 2u + 4);
+    EXPECT_EQ(l[0], (std::vector<std::string>{"3", " / ", "4", " = ", "75.0%"}));
+    EXPECT_EQ(l[2], (std::vector<std::string>{"b=  ", "3", " / ", "4", " = ", "75.0%"}));
+    EXPECT_EQ(l[4][2], "3") << "right";
+    EXPECT_EQ(l[5][2], "1") << "wrong";
+    EXPECT_FALSE(shown("m_options_node")) << "hidden once the statistics are open";
+
+    const app::RunResult back = runScript(
+        "tap m_btn_options\n"
+        "wait 800\n"
+        "expect m_stats_state 0\n"
+        "expect m_options_state 0\n"
+        "expect m_speed_factor 1.0\n");
+    ASSERT_EQ(back.exitCode, 0) << back.message;
+    expectControls(false);
+    EXPECT_FALSE(shown("m_options_node"));
+    EXPECT_EQ(g.m_p_statistics, nullptr);
+}
+
 // Coarse frames: two hundred openings stay cheap.
 class StatsCycleTest : public StatsScreenTest {
 protected:
     StatsCycleTest() { config.stepMs = 100; }
 };
 
+// Both screens opened and closed in any order, also half-way, with the
+// options button and the back key: no node is left behind and the game
+// plays on.
 TEST_F(StatsCycleTest, TwoHundredOpeningsAndClosingsLeaveNoNodeBehind)
 {
+    HelloWorld& g = game();
     record(0, 1, 3, 9000);
     record(5, 2, 1, 4000);
-    open();
-    game().f_btn_Stats_selected();
-    waitMs(800);
+    ASSERT_TRUE(runUntil([&] { return g.m_stats_build_stage >= 99; }));
     const int start = sceneNodes();
-    for (int i = 0; i < 200; ++i) {
-        game().f_btn_Stats_selected();
-        waitMs(i % 3 == 0 ? 300 : 1100);  // some closed half-way through the opening
-        if (game().m_stats_state == 1 && i % 2 == 0)
-            keyBack();
-        else
-            game().f_btn_Stats_selected();
-        frame();
-        waitMs(i % 5 == 0 ? 200 : 800);
-        if (game().m_stats_state != 0) waitMs(800);
-        ASSERT_EQ(game().m_stats_state, 0) << "opening " << i;
+    std::mt19937 rng(11);
+    int opened = 0;
+    while (opened < 200) {
+        if (g.m_options_state == 0 && g.m_stats_state == 0) {
+            tap("m_btn_options");
+        } else if (g.m_options_state == 1 && g.m_stats_state == 0 && rng() % 4 != 0) {
+            tap("m_btn_opt_stats");
+            ++opened;
+        } else if (rng() % 2 == 0) {
+            keyBack();  // closes a screen that is fully open
+            frame();
+        } else if (shown("m_btn_options")) {
+            tap("m_btn_options");
+        }
+        ASSERT_TRUE(waitMs(static_cast<int>(rng() % 1200)));
     }
+    for (int i = 0; i < 3 && (g.m_stats_state != 0 || g.m_options_state != 0); ++i) {
+        ASSERT_TRUE(waitMs(1100));
+        keyBack();
+    }
+    ASSERT_TRUE(waitMs(1100));
+    ASSERT_EQ(g.m_stats_state, 0);
+    ASSERT_EQ(g.m_options_state, 0);
     EXPECT_EQ(sceneNodes(), start);
-    EXPECT_EQ(game().m_p_statistics, nullptr);
+    EXPECT_EQ(g.m_p_statistics, nullptr);
+    expectControls(false);
+
+    const int answers = g.m_answer_count;
+    tap("m_btn_digit[" + std::to_string(g.m_right_answer) + "]");
+    EXPECT_EQ(g.m_answer_count, answers + 1);
 }
 
 }  // namespace
