@@ -50,6 +50,14 @@ protected:
         ASSERT_EQ(game().m_stats_state, 1);
     }
 
+    // The child taps digit d, then taps the acted-out answer and its answer
+    // screen away.
+    void answer(int d)
+    {
+        tap("m_btn_digit[" + std::to_string(d) + "]");
+        for (int i = 0; i < 100 && game().m_anim_step != 0; ++i) tap(20, 200);
+    }
+
     Lines lines()
     {
         const nlohmann::json j = state();
@@ -175,8 +183,7 @@ TEST_F(StatsScreenTest, OnlyRightAnswersInModeZeroMakeOneGroupOfThreeLines)
     // Four right answers through the real buttons, all on mode 0 digit exercises.
     for (int i = 0; i < 4; ++i) {
         waitMs(500);
-        game().f_choose_digit(game().m_right_answer);
-        runUntil([this] { return game().m_anim_step == 0; });
+        answer(game().m_right_answer);
     }
     open();
     const Lines l = lines();
@@ -472,9 +479,8 @@ TEST_F(StatsScreenTest, ThroughTheOptionsScreenAndBack)
     // Three right answers and a wrong one on digit exercises in mode 0.
     for (bool right : {true, false, true, true}) {
         waitMs(700);
-        const int d = right ? g.m_right_answer : g.m_right_answer % 9 + 1;
-        tap("m_btn_digit[" + std::to_string(d) + "]");
-        ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 0; }));
+        answer(right ? g.m_right_answer : g.m_right_answer % 9 + 1);
+        ASSERT_EQ(g.m_anim_step, 0);
     }
     g.m_speed_factor = 0.25f;
     const app::RunResult r = runScript(
