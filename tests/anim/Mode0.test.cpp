@@ -305,3 +305,41 @@ TEST_F(Mode0Test, AnyInputEndsInIdle)
         if (g.m_shown_mode != 0) exercise(0, 1, 1);
     }
 }
+
+// Taps at any moment only hurry the machine: the answer is judged the same,
+// sooner. With the fastest speed the hurried flights drop under 51 ms and
+// go silent.
+TEST_F(Mode0Test, TapsOnlyHurry)
+{
+    HelloWorld& g = game();
+    exercise(0, 2, 1);
+    const int64_t calm_start = now();
+    answer(3);
+    ASSERT_TRUE(runToScreen());
+    const int64_t calm = g.m_step_start_ms - calm_start;
+    ASSERT_TRUE(runToStep(0, 21000));
+
+    exercise(0, 2, 1);
+    const int64_t start = now();
+    answer(3);
+    int n = 0;
+    ASSERT_TRUE(runToScreen([&] {
+        if (++n % 20 == 0 && g.m_anim_step < 10098) tapField();
+    }));
+    EXPECT_TRUE(g.m_right_mark->isVisible());
+    EXPECT_LT(g.m_step_start_ms - start, calm / 2);
+    ASSERT_TRUE(runToStep(0, 21000));
+
+    // Hurried at speed 0.125: no drop or fall lasts 51 ms, none is heard.
+    exercise(0, 2, 1);
+    g.m_speed_factor = 0.125f;
+    answer(3);
+    ASSERT_TRUE(frames(2));
+    tapField();
+    engine::Audio::clearLog();
+    ASSERT_TRUE(runToScreen());
+    EXPECT_FALSE(playedSound(20));
+    EXPECT_FALSE(playedSound(30));
+    EXPECT_TRUE(playedSound(40));
+    g.m_speed_factor = 1;
+}
