@@ -390,6 +390,13 @@ void describeState(HelloWorld& h, StateTable& t)
     FIELD(m_bl_last_answer_right);
     FIELD(m_bl_verdict_hidden);
     FIELD(m_dog_angle);
+    FIELD(m_descent_count);
+    FIELD(m_line_landed);
+    FIELD(m_press_sound_stage);
+    FIELD(m_fall_start_ratio);
+    FIELD(m_bl_hit_sound_played);
+    FIELD(m_hit_sound_stage);
+    FIELD(m_loop_moves);
     // ----- sound/ -----------------------------------------------------------
     FIELD(m_digit_color_sound_turn);
     // ----- stats/ -----------------------------------------------------------

@@ -423,6 +423,21 @@ public:
     Vec2 f_digit_label_pos(int n);
 
     // -- modes 1 and 2 (Mode1.cpp, Mode2.cpp) --
+    int m_descent_count{};          // one-unit descents towards the top line; -1 at the start
+    int m_line_landed[3]{};         // 1 while the landing sound of line 0, 1, 2 is due
+    int m_press_sound_stage{};      // mode 1: 1 squeeze sound played, 2 falling digit's too
+    float m_fall_start_ratio{};     // mode 1: ratio of step 10 at which the digit began to fall
+    uint8_t m_bl_hit_sound_played{};  // mode 1: the balls' hit (1053) of this fall sounded
+    int m_hit_sound_stage{};        // mode 2: 5 once the last ball's landing sounded
+    int m_loop_moves{};             // moves of the running loop, so that none runs forever
+    // The carrier in mode 2, the pad in mode 1: animation object 0.
+    ball_rec& f_carrier() { return m_anim_objs()[0]; }
+    int f_step_ms(int normal, int hurried) const { return m_hurry == 1 ? hurried : normal; }
+    Vec2 f_top_line_point(int k);        // ball k of the row on the top line
+    void f_swap_first_addend_pairs();    // start: slots laid out, first addend's pairs swapped
+    void f_balls_onto_slots();           // start: balls at rest on the slots, lines to land
+    bool f_descend_to_top_line();        // one descent of every ball; false when all landed
+    void f_line_landing_sound();         // a line lands on the top line: sound 2020 once
 
     // -- hint bonuses (Bonus.cpp) --
     engine::Vec2 f_bonus_point_of(const LabelRef& label) const;  // a label's place in the layer
