@@ -492,7 +492,7 @@ public:
     void f_roll_credits();
     // ----- gifts/ -----
     // -- the gift catalogue (GiftCatalogue.cpp) --
-    int m_gift_set{};  // image set being opened, 0 or 1
+    int m_gift_set{};  // image set last dressed: 0 the wrong-answer dog, 1 the right-answer dog
     bool f_gift_is_opened(int category, int group, int item) const;  // either set has its picture
     // Creates the missing pictures of one gift in both sets; true when any
     // was created (the gift then counts as opened).
