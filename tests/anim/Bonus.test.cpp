@@ -372,4 +372,23 @@ TEST_F(BonusTest, EndingTheStepAtOnceLandsTheFlight)
     EXPECT_EQ(g.m_bonus_fx_end_ms, 0);
     EXPECT_FALSE(g.m_hand_touch_flyer->isVisible());
     EXPECT_GE(turn(hue, g.m_hue), 90);
+
+    // A tap on a mode-1 answer screen while an award flies: the screen
+    // closes, its step is ended at once, and the award lands with it.
+    press(g.m_btn_mode[1]);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(frames(3));
+    tap("m_btn_digit[" + std::to_string(g.m_right_answer) + "]");
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 10098; }, 3000));
+    std::srand(seedFor(true, 1));
+    g.f_Color_Change_bonus_plus(true);
+    const int64_t lands = g.m_bonus_fx_end_ms;
+    ASSERT_TRUE(frames(3));
+    ASSERT_TRUE(g.m_hand_move_flyer->isVisible());
+    tap(30, 30);
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 0; }, 20));
+    ASSERT_TRUE(frame());
+    EXPECT_LT(now(), lands);
+    EXPECT_EQ(g.m_bonus_fx_end_ms, 0);
+    EXPECT_FALSE(g.m_hand_move_flyer->isVisible());
 }

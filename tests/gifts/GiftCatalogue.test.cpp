@@ -398,3 +398,63 @@ TEST_F(GiftTest, AMissingPictureLeavesTheGiftUnopenedInItsSet)
     EXPECT_TRUE(opened(0).empty());
     EXPECT_TRUE(frames(3));
 }
+
+// What a child sees on the answer screens: the right-answer dog of set 1
+// with the gift that just opened, the wrong-answer dog of set 0.
+TEST_F(GiftTest, AnswerScreensShowTheDogOfTheirSetWithItsGifts)
+{
+    ASSERT_TRUE(runStartUp());
+    HelloWorld& g = game();
+    g.m_gifts_to_open = 1;
+    tap("m_btn_digit[" + std::to_string(g.m_right_answer) + "]");
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 10098; }, 3000));
+    ASSERT_TRUE(waitMs(1200));  // slid in
+    EXPECT_EQ(g.m_gifts_to_open, 0);
+    EXPECT_TRUE(shown("m_gift_dog_right"));
+    EXPECT_TRUE(shown("m_gift_base_right"));
+    EXPECT_FALSE(shown("m_gift_dog_wrong"));
+    // January: the winter gift opens first and is worn as new.
+    EXPECT_EQ(worn(1), (std::vector<Gift>{{2, 0, 0}}));
+    SpriteRef hat = gift(1, {2, 0, 0}).picture;
+    ASSERT_TRUE(hat);
+    EXPECT_TRUE(hat->isVisibleInTree());
+
+    // On screen: the dog, and the gift over it.
+    const engine::Image dressed = captureFrame();
+    hat->setVisible(false);
+    const engine::Image bare = captureFrame();
+    g.m_gift_dog_right->setVisible(false);
+    g.m_gift_base_right->setVisible(false);
+    const engine::Image none = captureFrame();
+    g.m_gift_dog_right->setVisible(true);
+    g.m_gift_base_right->setVisible(true);
+    hat->setVisible(true);
+    auto differing = [](const engine::Image& a, const engine::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; y += 4)
+            for (int x = 0; x < a.width; x += 4)
+                if (a.at(x, y) != b.at(x, y)) ++n;
+        return n;
+    };
+    const int cells = (dressed.width / 4) * (dressed.height / 4);
+    EXPECT_GT(differing(bare, none), cells / 10);      // the dog and its ground
+    EXPECT_GT(differing(dressed, bare), cells / 200);  // the gift
+
+    // A tap closes the screen and takes the dog and its gifts away.
+    tap(100, 100);
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 0; }, 100));
+    EXPECT_FALSE(g.m_gift_dog_right->isVisible());
+    EXPECT_TRUE(worn(1).empty());
+
+    // A wrong answer brings the dog of set 0.
+    ASSERT_TRUE(frames(3));
+    const int wrong = g.m_right_answer % 9 + 1;
+    tap("m_btn_digit[" + std::to_string(wrong) + "]");
+    ASSERT_TRUE(runUntil([&] { return g.m_anim_step == 10098; }, 3000));
+    ASSERT_TRUE(waitMs(2200));  // risen
+    EXPECT_TRUE(shown("m_gift_dog_wrong"));
+    EXPECT_TRUE(shown("m_gift_base_wrong"));
+    EXPECT_FALSE(shown("m_gift_dog_right"));
+    EXPECT_TRUE(worn(1).empty());
+    for (const Gift& w : worn(0)) EXPECT_TRUE(gift(0, w).picture->isVisibleInTree()) << w;
+}
