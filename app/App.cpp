@@ -49,6 +49,10 @@ void resetFrameGlobals()
     g_ratio_w = g_ratio_h = -1.0f;
     m_ad_default_h = 10;
     g__Ad_shown_times = 0;
+    g_Options__AdVideos_watched_Q = 0;
+    g_Options__AdVideos_watched_response = 0;
+    g_bl_gifts_are_falling = false;
+    g_last_time_gift_for_Ad_given = 0;
 }
 
 // The size a user gave the window, for the next start (never full screen,

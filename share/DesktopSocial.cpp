@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,9 +35,7 @@ std::string homeFolder()
     return {};
 }
 
-// XDG_PICTURES_DIR from user-dirs.dirs: "$HOME/..." or an absolute path;
-// anything else is ignored, as the XDG rules say.
-std::string xdgPictures(const std::string& home)
+std::string userDirsText(const std::string& home)
 {
     std::string config;
     if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c == '/')
@@ -44,31 +43,9 @@ std::string xdgPictures(const std::string& home)
     else
         config = home + "/.config";
     std::ifstream in(config + "/user-dirs.dirs");
-    for (std::string line; std::getline(in, line);) {
-        const std::string key = "XDG_PICTURES_DIR=\"";
-        if (line.rfind(key, 0) != 0) continue;
-        const size_t end = line.find('"', key.size());
-        if (end == std::string::npos) return {};
-        std::string v = line.substr(key.size(), end - key.size());
-        if (v.rfind("$HOME/", 0) == 0)
-            v = home + v.substr(5);
-        else if (v == "$HOME")
-            v = home;
-        if (v.empty() || v[0] != '/') return {};
-        return v;
-    }
-    return {};
-}
-
-// "tallyvox-YYYYMMDD-HHMMSS" of the game clock, local time.
-std::string baseName()
-{
-    const std::time_t t = static_cast<std::time_t>(engine::Clock::nowMs() / 1000);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "tallyvox-%Y%m%d-%H%M%S", &tm);
-    return buf;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool copyFile(const fs::path& from, const fs::path& to)
@@ -103,8 +80,28 @@ std::string DesktopSocial::picturesFolder()
     if (!d || d->isHeadless()) return engine::Files::writablePath() + "Pictures";
     const std::string home = homeFolder();
     if (home.empty()) return {};
-    const std::string xdg = xdgPictures(home);
-    return xdg.empty() ? home + "/Pictures" : xdg;
+    return picturesFolderFrom(home, userDirsText(home));
+}
+
+std::string DesktopSocial::picturesFolderFrom(const std::string& home, const std::string& userDirs)
+{
+    // XDG_PICTURES_DIR="$HOME/..." or an absolute path; anything else is
+    // ignored, as the XDG rules say.
+    std::istringstream in(userDirs);
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const size_t end = line.find('"', key.size());
+        if (end == std::string::npos) break;
+        std::string v = line.substr(key.size(), end - key.size());
+        if (v == "$HOME" || v.rfind("$HOME/", 0) == 0) v = home + v.substr(5);
+        const fs::path p(v);
+        const bool up =
+            std::any_of(p.begin(), p.end(), [](const fs::path& s) { return s == ".."; });
+        if (!v.empty() && v[0] == '/' && !up) return fs::path(v).lexically_normal().string();
+        break;
+    }
+    return home + "/Pictures";
 }
 
 void DesktopSocial::login()
@@ -126,6 +123,16 @@ void DesktopSocial::dialog(const ShareInfo& info)
     m_lastSaved = saved;
     post("onSharedSuccess(" + saved + ")",
          [saved](SocialListener& l) { l.onSharedSuccess(saved); });
+}
+
+std::string DesktopSocial::pictureBaseName()
+{
+    const std::time_t t = static_cast<std::time_t>(engine::Clock::nowMs() / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "tallyvox-%Y%m%d-%H%M%S", &tm);
+    return buf;
 }
 
 std::string DesktopSocial::savePicture(const std::string& source, std::string& error)
@@ -154,7 +161,7 @@ std::string DesktopSocial::savePicture(const std::string& source, std::string& e
         error = "cannot write the picture";
         return {};
     }
-    const std::string base = baseName();
+    const std::string base = pictureBaseName();
     for (int n = 1; n <= kMaxCounter; ++n) {
         const fs::path name =
             folder / (n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png");

@@ -36,6 +36,12 @@ public:
     // The folder pictures go to (without the "Tallyvox" part); empty when
     // no home folder is known.
     static std::string picturesFolder();
+    // The desktop's rule: XDG_PICTURES_DIR of user-dirs.dirs (its text),
+    // else <home>/Pictures.
+    static std::string picturesFolderFrom(const std::string& home, const std::string& userDirs);
+    // "tallyvox-YYYYMMDD-HHMMSS" of the game clock in local time: the name of
+    // a picture shared now, before a counter suffix and ".png".
+    static std::string pictureBaseName();
 
     // --- what the state dump and tests read -------------------------------
     const std::string& lastSavedPath() const { return m_lastSaved; }

@@ -1,0 +1,264 @@
+// Share.test.cpp - the share button: log-in first when needed, the picture
+// with the promotional banner and without the busy indicator, the indicator
+// while the dialog is open, and the desktop plug-in's safe copy into the
+// pictures folder.
+#include "ads/Plugins.h"
+#include "engine/Clock.h"
+#include "engine/Texture.h"
+#include "share/DesktopSocial.h"
+#include "tests/support/GameFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A social plug-in that records what the game asks and answers only when told.
+class RecordingSocial : public plugin::SocialPlugin {
+public:
+    bool loggedIn = false;
+    int logins = 0;
+    std::vector<plugin::ShareInfo> dialogs;
+    bool isLoggedIn() override { return loggedIn; }
+    void login() override { ++logins; }
+    void dialog(const plugin::ShareInfo& info) override { dialogs.push_back(info); }
+};
+
+std::vector<fs::path> filesIn(const fs::path& dir)
+{
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path());
+    return out;
+}
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Share of pixels that differ between a and b in the square of side 2r around c.
+double differing(const engine::Image& a, const engine::Image& b, engine::Vec2 c, int r)
+{
+    int n = 0, diff = 0;
+    for (int y = static_cast<int>(c.y) - r; y < static_cast<int>(c.y) + r; ++y)
+        for (int x = static_cast<int>(c.x) - r; x < static_cast<int>(c.x) + r; ++x) {
+            const engine::Color4B p = a.at(x, y), q = b.at(x, y);
+            ++n;
+            diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+        }
+    return n ? static_cast<double>(diff) / n : 0;
+}
+
+}  // namespace
+
+class Share : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        ASSERT_TRUE(runStartUp());
+    }
+    void TearDown() override
+    {
+        plugin::SocialPlugin::setInstance(nullptr);
+        GameFixture::TearDown();
+    }
+    RecordingSocial& recordSocial()
+    {
+        auto s = std::make_unique<RecordingSocial>();
+        RecordingSocial& ref = *s;
+        plugin::SocialPlugin::setInstance(std::move(s));
+        return ref;
+    }
+    Cmake_fb_photo& photo() { return *game().m_fb_photo; }
+    std::string capturePath() const { return dataDir() + "screen.png"; }
+};
+
+TEST_F(Share, LoggedOutTheFirstPressOnlyLogsIn)
+{
+    RecordingSocial& social = recordSocial();
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(social.logins, 1);
+    EXPECT_EQ(photo().m_bl_busy, 1);
+    EXPECT_EQ(game().m_progress_deadline_ms, 0);  // no indicator before the log-in
+    EXPECT_FALSE(fs::exists(capturePath()));
+
+    social.loggedIn = true;
+    photo().onLogin(true, "");
+    EXPECT_NE(game().m_progress_deadline_ms, 0);
+    ASSERT_TRUE(frames(2));
+    ASSERT_EQ(social.dialogs.size(), 1u);
+    EXPECT_EQ(social.dialogs[0].type, "photo");
+    EXPECT_EQ(social.dialogs[0].title, "capture screen");
+    EXPECT_EQ(social.dialogs[0].image, capturePath());
+    EXPECT_TRUE(fs::exists(capturePath()));
+}
+
+TEST_F(Share, ARefusedLogInStartsNothing)
+{
+    RecordingSocial& social = recordSocial();
+    tap("m_btn_share");
+    photo().onLogin(false, "no");
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(game().m_progress_deadline_ms, 0);
+    EXPECT_TRUE(social.dialogs.empty());
+    EXPECT_FALSE(fs::exists(capturePath()));
+}
+
+TEST_F(Share, ThePictureHasTheBannerAndNoIndicatorTheLiveScreenTheReverse)
+{
+    RecordingSocial& social = recordSocial();
+    social.loggedIn = true;
+    const engine::Image before = captureFrame();
+    const engine::Vec2 sound = centreOf("m_btn_sound");
+    const engine::Vec2 middle{270, 480};  // where the busy indicator turns
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(2));
+    ASSERT_EQ(social.dialogs.size(), 1u);
+    ASSERT_TRUE(waitMs(3000));
+    const engine::Image live = captureFrame();
+
+    // The picture, drawn by the engine at the scene's size over the scene.
+    SpriteRef picture = engine::Sprite::create(capturePath());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->contentSize().width, 540);
+    EXPECT_EQ(picture->contentSize().height, 960);
+    picture->setAnchorPoint({0, 0});
+    director().runningScene()->addChild(picture, 1 << 30);
+    const engine::Image shot = captureFrame();
+    picture->removeFromParent();
+
+    EXPECT_GT(differing(shot, before, sound, 25), 0.3) << "the banner over the sound button";
+    EXPECT_LT(differing(live, before, sound, 25), 0.05) << "no banner on the live screen";
+    EXPECT_LT(differing(shot, before, middle, 60), 0.05) << "no indicator in the picture";
+    EXPECT_GT(differing(live, before, middle, 60), 0.05)
+        << "the indicator while the dialog is open";
+    EXPECT_FALSE(game().m_promo_banner->isVisible());
+}
+
+TEST_F(Share, TheIndicatorFillsOverFifteenSecondsThenHoversUntilTheOutcome)
+{
+    RecordingSocial& social = recordSocial();
+    social.loggedIn = true;
+    tap("m_btn_share");
+    ASSERT_TRUE(waitMs(7500));
+    EXPECT_NEAR(game().m_progress_ratio, 0.5, 0.03);
+    float lowest = 1, highest = 0;
+    for (int i = 0; i < 800 && frame(); ++i) {
+        if (i < 480) continue;  // past the fifteen seconds
+        lowest = std::min(lowest, game().m_progress_ratio);
+        highest = std::max(highest, game().m_progress_ratio);
+        ASSERT_TRUE(shown("m_progress_node"));
+    }
+    EXPECT_GE(lowest, 0.89f);
+    EXPECT_LE(highest, 0.98f);
+    photo().onSharedCancel();
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(shown("m_progress_node"));
+    EXPECT_EQ(photo().m_bl_busy, 0);
+    EXPECT_EQ(game().m_progress_deadline_ms, 0);
+}
+
+// ----- the desktop social plug-in -------------------------------------------
+
+class DesktopShare : public Share {
+protected:
+    DesktopShare() { config.desktopPlugins = true; }
+    fs::path folder() const { return fs::path(dataDir()) / "Pictures" / "Tallyvox"; }
+    std::string lastSocialCallback()
+    {
+        const auto& log = plugin::DesktopSocial::installed()->lastCallbacks();
+        return log.empty() ? "" : log.back();
+    }
+};
+
+TEST_F(DesktopShare, OneDecodablePictureOfTheWindowLandsInThePicturesFolder)
+{
+    ASSERT_EQ(runScript("tap m_btn_share\nwait 3000\n").exitCode, 0);
+    const std::vector<fs::path> files = filesIn(folder());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".png");
+    EXPECT_EQ(files[0].filename().string().rfind("tallyvox-2024", 0), 0u) << files[0];
+    engine::Ref<engine::Texture> t = engine::Texture::fromFile(files[0].string());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 540);
+    EXPECT_EQ(t->height(), 960);
+    EXPECT_EQ(readAll(files[0]), readAll(capturePath()));
+    EXPECT_EQ(value("share.last_saved_path").value, files[0].string());
+    EXPECT_EQ(value("share.busy").value, 0);
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedSuccess(", 0), 0u);
+}
+
+TEST_F(DesktopShare, AnExistingPictureIsNeverOverwritten)
+{
+    ASSERT_TRUE(plugin::SocialPlugin::instance().isLoggedIn() == false);
+    fs::create_directories(folder());
+    const std::string base = plugin::DesktopSocial::pictureBaseName();
+    std::ofstream(folder() / (base + ".png")) << "first";
+    std::ofstream(folder() / (base + "-2.png")) << "second";
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(3));
+    ASSERT_EQ(base, plugin::DesktopSocial::pictureBaseName()) << "the second turned while sharing";
+    EXPECT_EQ(readAll(folder() / (base + ".png")), "first");
+    EXPECT_EQ(readAll(folder() / (base + "-2.png")), "second");
+    EXPECT_EQ(readAll(folder() / (base + "-3.png")), readAll(capturePath()));
+    EXPECT_EQ(filesIn(folder()).size(), 3u);  // no temporary file left
+}
+
+TEST_F(DesktopShare, AFolderThatCannotBeMadeFailsAndLeavesNothing)
+{
+    fs::create_directories(folder().parent_path());
+    std::ofstream(folder()) << "in the way";  // a file where the folder should be
+    ASSERT_EQ(runScript("tap m_btn_share\nwait 1000\n").exitCode, 0);
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedFailed(", 0), 0u) << lastSocialCallback();
+    EXPECT_EQ(readAll(folder()), "in the way");
+    EXPECT_EQ(filesIn(folder().parent_path()).size(), 1u);
+    EXPECT_EQ(photo().m_bl_busy, 0);
+    EXPECT_FALSE(shown("m_progress_node"));
+}
+
+TEST_F(DesktopShare, AReadOnlyFolderFailsAndLeavesNothing)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directories(folder());
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_EQ(runScript("tap m_btn_share\nwait 1000\n").exitCode, 0);
+    fs::permissions(folder(), fs::perms::owner_all);
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedFailed(", 0), 0u) << lastSocialCallback();
+    EXPECT_TRUE(filesIn(folder()).empty());
+}
+
+struct XdgCase {
+    const char* name;
+    const char* userDirs;
+    const char* folder;
+};
+void PrintTo(const XdgCase& c, std::ostream* os) { *os << c.name; }
+
+class PicturesFolder : public ::testing::TestWithParam<XdgCase> {};
+
+TEST_P(PicturesFolder, FollowsTheDesktopsRule)
+{
+    EXPECT_EQ(plugin::DesktopSocial::picturesFolderFrom("/home/kid", GetParam().userDirs),
+              GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PicturesFolder,
+    ::testing::Values(
+        XdgCase{"UnderHome",
+                "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                "/home/kid/Bilder"},
+        XdgCase{"Absolute", "XDG_PICTURES_DIR=\"/data/photos\"\n", "/data/photos"},
+        XdgCase{"Relative", "XDG_PICTURES_DIR=\"photos\"\n", "/home/kid/Pictures"},
+        XdgCase{"GoesUp", "XDG_PICTURES_DIR=\"$HOME/../other\"\n", "/home/kid/Pictures"},
+        XdgCase{"Missing", "# nothing\n", "/home/kid/Pictures"},
+        XdgCase{"Unterminated", "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "/home/kid/Pictures"}),
+    [](const auto& info) { return std::string(info.param.name); });
