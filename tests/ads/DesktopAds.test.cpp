@@ -180,4 +180,14 @@ TEST_F(DesktopAdsTest, FromTheOptionsScreenToFallingBoxes)
     EXPECT_EQ(game().m_gifts_to_open, 2);
     EXPECT_EQ(g_Options__AdVideos_watched_Q, 1);
     EXPECT_EQ(game().m_options_state, 0);
+
+    // The next right answer's screen opens one of them; the fall was less
+    // than a minute ago, so that answer earns no further gift.
+    ASSERT_TRUE(runUntil([&] { return game().m_anim_step == 0; }, 600));
+    tap("m_btn_digit[" + std::to_string(game().m_right_answer) + "]");
+    EXPECT_TRUE(runUntil([&] { return game().m_gifts_to_open == 1; }, 1500));
+    ASSERT_TRUE(runUntil([&] { return game().m_anim_step == 0; }, 1500));
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(game().m_gifts_to_open, 1);
+    EXPECT_EQ(g_Options__AdVideos_watched_response, 0.0f);
 }
