@@ -18,6 +18,8 @@
 #include "engine/Sprite.h"
 #include "game/HelloWorld.h"
 
+#include "bench/BenchSupport.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -43,16 +45,8 @@ double msSince(Clock::time_point t)
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-struct Timing {
-    double min = 0, median = 0;
-};
-
-Timing summarise(std::vector<double> ms)
-{
-    if (ms.empty()) return {};
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
+using bench::summarise;
+using bench::Timing;
 
 // The reference: an SDL clear and present of the same size, software renderer.
 Timing clearAndPresent(int frames)
@@ -153,14 +147,7 @@ int giftPictures()
 int main(int argc, char** argv)
 {
     bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0) {
-            quick = true;
-        } else {
-            std::fprintf(stderr, "usage: play_frame [--quick]\n");
-            return 2;
-        }
-    }
+    if (!bench::parseQuick(argc, argv, "play_frame", quick)) return 2;
     const int frames = quick ? 5 : 240;
 
     const std::string root = app::findResourceRoot(argc > 0 ? argv[0] : "");

@@ -17,6 +17,8 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
+#include "bench/BenchSupport.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -88,16 +90,8 @@ Vec2 labelPos(int i)
     return {static_cast<float>(60 + (i % 5) * 140), static_cast<float>(100 + i * 38)};
 }
 
-struct Timing {
-    double min = 0, median = 0;
-};
-
-Timing summarise(std::vector<double> ms)
-{
-    if (ms.empty()) return {};
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
+using bench::summarise;
+using bench::Timing;
 
 void report(const char* name, Timing t, double ref, const char* refName)
 {
@@ -256,14 +250,7 @@ Ref<Scene> engineScene(const std::string& font)
 int main(int argc, char** argv)
 {
     bool quick = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0) {
-            quick = true;
-        } else {
-            std::fprintf(stderr, "usage: render_bench [--quick]\n");
-            return 2;
-        }
-    }
+    if (!bench::parseQuick(argc, argv, "render_bench", quick)) return 2;
     const int frames = quick ? 5 : 300;
 
     DirectorConfig cfg;
