@@ -8,7 +8,8 @@
 // start-up wall times and peak memory:
 //   <name>: <value> <unit>
 //
-//   build/release/bench/play_frame [--quick]
+//   build/release/bench/play_frame [--quick] [--only TEXT] [--frames N]
+// (--only: time just the cases whose name holds TEXT, e.g. under perf)
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
@@ -76,6 +77,7 @@ double peakRssMb()
 }
 
 app::ScenarioRunner g_run(16);
+bench::Options g_options;
 
 int field(const char* name)
 {
@@ -123,8 +125,12 @@ Timing timeFrames(int frames, const std::function<void()>& prepare = nullptr)
     return summarise(ms);
 }
 
-void report(const char* name, Timing t, Timing ref)
+// Times the case's frames and prints its line, unless --only leaves it out.
+void measure(const char* name, int frames, Timing ref,
+             const std::function<void()>& prepare = nullptr)
 {
+    if (!bench::wanted(g_options, name)) return;
+    const Timing t = timeFrames(frames, prepare);
     std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", name, t.min, t.median,
                 ref.median > 0 ? t.median / ref.median : 0.0);
     std::fflush(stdout);
@@ -146,9 +152,11 @@ int giftPictures()
 
 int main(int argc, char** argv)
 {
-    bool quick = false;
-    if (!bench::parseQuick(argc, argv, "play_frame", quick)) return 2;
-    const int frames = quick ? 5 : 240;
+    bench::Options opt;
+    if (!bench::parseOptions(argc, argv, "play_frame", opt)) return 2;
+    const bool quick = opt.quick;
+    g_options = opt;
+    const int frames = opt.frames ? opt.frames : quick ? 5 : 240;
 
     const std::string root = app::findResourceRoot(argc > 0 ? argv[0] : "");
     if (root.empty()) {
@@ -189,11 +197,11 @@ int main(int argc, char** argv)
 
     // ---- the idle play screen in modes 0, 3 and 4 ----
     script("wait 1000\n");
-    report("play mode 0 idle", timeFrames(frames), ref);
+    measure("play mode 0 idle", frames, ref);
     for (int mode : {3, 4}) {
         script("tap m_btn_mode[" + std::to_string(mode) + "]\nwait 2500\n");
         std::string name = "play mode " + std::to_string(mode) + " idle";
-        report(name.c_str(), timeFrames(frames), ref);
+        measure(name.c_str(), frames, ref);
     }
 
     // ---- a mode-0 sequence: the right digit, again whenever it is over ----
@@ -203,7 +211,7 @@ int main(int argc, char** argv)
         const int right = field("m_right_answer");
         if (right >= 1 && right <= 9) script("tap m_btn_digit[" + std::to_string(right) + "]\n");
     };
-    report("play mode 0 sequence", timeFrames(frames, answerWhenIdle), ref);
+    measure("play mode 0 sequence", frames, ref, answerWhenIdle);
     // The last answer screen and the boxes it may have earned, until the
     // play screen is quiet again.
     script("wait 12000\n");
@@ -212,16 +220,16 @@ int main(int argc, char** argv)
     // ---- the statistics screen, opened from the options screen ----
     if (script("tap m_btn_options\nwait 1500\ntap m_btn_opt_stats\nwait 1500\n") &&
         field("m_stats_state") == 1)
-        report("statistics screen", timeFrames(frames), ref);
+        measure("statistics screen", frames, ref);
     else
-        report("statistics screen (not shown)", timeFrames(frames), ref);
+        measure("statistics screen (not shown)", frames, ref);
     for (int i = 0; i < 3 && (field("m_stats_state") != 0 || field("m_options_state") != 0); ++i)
         script("key back\nwait 1500\n");
 
     // ---- a gift-box fall: one rewarded gift on the idle mode-0 screen ----
     idle();
     script("wait 1000\nset g_Options__AdVideos_watched_response 1\nframes 1\n");
-    report("gift-box fall", timeFrames(frames), ref);
+    measure("gift-box fall", frames, ref);
     script("wait 12000\n");
 
     // ---- every gift open: the rewards a long play would earn ----

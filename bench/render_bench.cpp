@@ -9,7 +9,7 @@
 // the two alternate, so both see the same machine load. Prints
 //   <case>: min <x> ms, median <y> ms, <r>x <reference>
 //
-//   build/release/bench/render_bench [--quick]
+//   build/release/bench/render_bench [--quick] [--frames N]
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Font.h"
@@ -249,9 +249,9 @@ Ref<Scene> engineScene(const std::string& font)
 
 int main(int argc, char** argv)
 {
-    bool quick = false;
-    if (!bench::parseQuick(argc, argv, "render_bench", quick)) return 2;
-    const int frames = quick ? 5 : 300;
+    bench::Options opt;
+    if (!bench::parseOptions(argc, argv, "render_bench", opt)) return 2;
+    const int frames = opt.frames ? opt.frames : opt.quick ? 5 : 300;
 
     DirectorConfig cfg;
     cfg.headless = true;
