@@ -376,6 +376,7 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                        const SDL_FRect& dst, double angle, SDL_RendererFlip flip, Color4B tint,
                        bool nearest)
 {
+    if (!reachesFrame(dst, angle)) return;
     const bool turned = angle != 0 || flip != SDL_FLIP_NONE;
     if (!turned && dst.w * dst.h > 2.0f * m_width * m_height) {
         // Far larger than the frame (a panel grown over the screen): only
@@ -460,6 +461,17 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
         }
     }
     copyDirect(tex, src, dst, angle, flip, tint, nearest);
+}
+
+bool SdlRenderer::reachesFrame(const SDL_FRect& dst, double angle) const
+{
+    // SDL scales and turns a whole copy before clipping it, so a copy that
+    // lies outside (a box still above the screen) costs as much as one inside.
+    const double a = angle * kPi / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const double hw = (c * dst.w + s * dst.h) / 2 + 2, hh = (s * dst.w + c * dst.h) / 2 + 2;
+    const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    const SDL_Rect r = m_clips.empty() ? SDL_Rect{0, 0, m_width, m_height} : m_clips.back();
+    return cx + hw > r.x && cx - hw < r.x + r.w && cy + hh > r.y && cy - hh < r.y + r.h;
 }
 
 const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const CopyKey& key,

@@ -107,6 +107,9 @@ private:
                     SDL_RendererFlip flip, Color4B tint, bool nearest);
     void copyDirectEx(SDL_Texture* tex, const SDL_FRect& dst, const SDL_FPoint& centre,
                       double angle, SDL_RendererFlip flip, Color4B tint, bool nearest);
+    // Whether any of the copy at dst, turned by angle about its centre, is
+    // inside the frame and its clip.
+    bool reachesFrame(const SDL_FRect& dst, double angle) const;
     const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst);
     bool makeRoom(size_t bytes);
     void dropCopies();
