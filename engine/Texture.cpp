@@ -68,23 +68,32 @@ bool pngSize(const std::string& path, int& w, int& h)
 // row of a two-row image. Its copy gets one more column and row repeating
 // the edge, so 0..1 lands on texels 0..w as it should. It is made in the
 // renderer's own pixel order (ARGB8888), which SDL blits several times
-// faster than byte-ordered RGBA. Caller frees.
-SDL_Surface* paddedCopy(SDL_Surface* s)
+// faster than byte-ordered RGBA, and written in one pass straight into the
+// texture's pixels: no padded or converted surface in between.
+SDL_Texture* paddedCopy(SDL_Surface* s)
 {
-    SDL_Surface* p =
-        SDL_CreateRGBSurfaceWithFormat(0, s->w + 1, s->h + 1, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!p) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, s->w + 1, s->h + 1);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
     for (int y = 0; y <= s->h; ++y) {
         const auto* src = static_cast<const uint8_t*>(s->pixels) +
                           static_cast<size_t>(std::min(y, s->h - 1)) * s->pitch;
-        auto* dst = static_cast<uint8_t*>(p->pixels) + static_cast<size_t>(y) * p->pitch;
-        std::memcpy(dst, src, static_cast<size_t>(s->w) * 4);
-        std::memcpy(dst + static_cast<size_t>(s->w) * 4, src + static_cast<size_t>(s->w - 1) * 4,
-                    4);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint8_t* p = src + 4 * x;  // R, G, B, A
+            dst[x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        }
+        dst[s->w] = dst[s->w - 1];
     }
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(p, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(p);
-    return native;
+    SDL_UnlockTexture(t);
+    return t;
 }
 
 // True when every pixel of s (RGBA32) is the same; c is that colour.
@@ -103,12 +112,7 @@ bool isUniform(SDL_Surface* s, Color4B& c)
 // The renderer copy of s for the bound renderer.
 SDL_Texture* makeCopy(SDL_Surface* s)
 {
-    if (!g_software) return SDL_CreateTextureFromSurface(g_renderer, s);
-    SDL_Surface* p = paddedCopy(s);
-    if (!p) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(g_renderer, p);
-    SDL_FreeSurface(p);
-    return t;
+    return g_software ? paddedCopy(s) : SDL_CreateTextureFromSurface(g_renderer, s);
 }
 
 }  // namespace
