@@ -37,11 +37,31 @@
 #include <filesystem>
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>  // mallopt
+#endif
+
 namespace engine {
 
 namespace {
 
 Director* g_director = nullptr;
+
+// SDL's software renderer makes and frees a frame-sized scratch surface for
+// every scaled or turned copy it draws, and the engine uploads images of a
+// megabyte each. glibc would hand each such block back to the kernel and
+// fault it in again, zeroed, for the next one (a tenth of the start-up's
+// time went there): keep freed memory for reuse instead.
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's ceiling for it
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 struct InputEvent {
     enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Resize, Quit };
@@ -198,6 +218,7 @@ void Director::Impl::freeRenderer()
 Director* Director::create(const DirectorConfig& cfg)
 {
     if (g_director) return g_director;
+    keepFreedMemory();
     if (cfg.headless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
