@@ -197,7 +197,7 @@ bool Director::Impl::makeRenderer(int w, int h)
         if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) return false;
-    renderer = std::make_unique<detail::SdlRenderer>(sdl);
+    renderer = std::make_unique<detail::SdlRenderer>(sdl, target);
     renderer->setCaches(renderCaches);
     renderer->setCopyBudget(copyBudget);
     detail::bindRenderer(sdl);

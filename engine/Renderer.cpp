@@ -96,8 +96,10 @@ size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const
     return h;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : m_r(r)
+SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* output) : m_r(r)
 {
+    if (output && output->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(output))
+        m_out = output;
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                  (info.flags & SDL_RENDERER_TARGETTEXTURE);
@@ -174,9 +176,41 @@ void SdlRenderer::fill(const SDL_FRect& f, Color4B c)
             m_clearPending = false;
         clearIfPending();
     }
+    if (c.a == 255 && direct()) {
+        // The corner and size truncated apart, at least a pixel, as SDL does.
+        fillDirect({static_cast<int>(r.x), static_cast<int>(r.y),
+                    std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)},
+                   argb(c));
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(m_r, &r);
+}
+
+Canvas SdlRenderer::canvas()
+{
+    SDL_RenderFlush(m_r);  // what SDL still holds goes underneath
+    Canvas c{static_cast<uint32_t*>(m_out->pixels), m_out->w, m_out->h, m_out->pitch / 4};
+    const SDL_Rect surface{0, 0, m_out->w, m_out->h};
+    SDL_Rect bounds = m_clips.empty() ? SDL_Rect{0, 0, m_width, m_height} : m_clips.back();
+    if (SDL_IntersectRect(&bounds, &surface, &bounds)) {
+        c.clipX0 = bounds.x;
+        c.clipY0 = bounds.y;
+        c.clipX1 = bounds.x + bounds.w;
+        c.clipY1 = bounds.y + bounds.h;
+    }
+    return c;
+}
+
+void SdlRenderer::fillDirect(const SDL_Rect& r, uint32_t color)
+{
+    const Canvas c = canvas();
+    const int x0 = std::max(r.x, c.clipX0), x1 = std::min(r.x + r.w, c.clipX1);
+    const int y0 = std::max(r.y, c.clipY0), y1 = std::min(r.y + r.h, c.clipY1);
+    if (x0 >= x1) return;
+    for (int y = y0; y < y1; ++y)
+        std::fill_n(c.pixels + static_cast<size_t>(y) * c.pitch + x0, x1 - x0, color);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices)
@@ -415,6 +449,12 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                     nearest,
                     false};
         auto show = [&](const CopyEntry& e, Color4B mod) {
+            const int x = static_cast<int>(dst.x) + e.dx, y = static_cast<int>(dst.y) + e.dy;
+            if (e.image) {
+                clearIfPending();
+                e.image->draw(canvas(), x, y, mod);
+                return;
+            }
             if (!e.tex) return;
             clearIfPending();
             const bool modulated = !(mod == Color4B{255, 255, 255, 255});
@@ -422,7 +462,7 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                 SDL_SetTextureColorMod(e.tex, mod.r, mod.g, mod.b);
                 SDL_SetTextureAlphaMod(e.tex, mod.a);
             }
-            SDL_Rect at{static_cast<int>(dst.x) + e.dx, static_cast<int>(dst.y) + e.dy, e.w, e.h};
+            SDL_Rect at{x, y, e.w, e.h};
             SDL_RenderCopy(m_r, e.tex, nullptr, &at);
             if (modulated) {
                 SDL_SetTextureColorMod(e.tex, 255, 255, 255);
@@ -451,7 +491,17 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
             CopyKey flat{key.texture,          src,     std::trunc(dst.w),
                          std::trunc(dst.h),    0,       SDL_FLIP_NONE,
                          {255, 255, 255, 255}, nearest, true};
-            if (const CopyEntry* e = cachedCopy(tex, flat, dst); e && e->tex) {
+            if (const CopyEntry* e = cachedCopy(tex, flat, dst); e && e->image) {
+                clearIfPending();
+                // Placed and sampled as SDL turns a copy (its corner taken
+                // down to whole pixels, its samples half a pixel up and
+                // left), so the picture does not move when the copy is made.
+                e->image->drawTurned(canvas(), std::trunc(dst.x) + dst.w / 2.0,
+                                     std::trunc(dst.y) + dst.h / 2.0, dst.w / 2.0 - 0.5,
+                                     dst.h / 2.0 - 0.5, angle, flip & SDL_FLIP_HORIZONTAL,
+                                     flip & SDL_FLIP_VERTICAL, tint);
+                return;
+            } else if (e && e->tex) {
                 clearIfPending();
                 const SDL_FRect at{dst.x, dst.y, flat.w, flat.h};
                 const SDL_FPoint centre{dst.w / 2, dst.h / 2};
@@ -513,7 +563,9 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     // The copy as SDL would draw it, without blending, so the texture holds
     // the final pixels (scaled, turned and tinted) ready to be blended.
     clearIfPending();
+    SDL_RenderFlush(m_r);
     SDL_SetRenderTarget(m_r, target);
+    m_offscreen = true;
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
     SDL_RenderClear(m_r);
@@ -526,6 +578,7 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     const bool read = SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                            m_readback.data(), e.w * 4) == 0;
     SDL_SetRenderTarget(m_r, nullptr);
+    m_offscreen = false;
     SDL_DestroyTexture(target);
     applyClip();
     if (!read) return nullptr;
@@ -547,7 +600,14 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
         x1 = e.w - 1;
         y1 = e.h - 1;
     }
-    if (x1 >= 0) {
+    if (x1 >= 0 && m_out) {
+        e.image = std::make_unique<BlendImage>(
+            m_readback.data() + static_cast<size_t>(y0) * e.w + x0, x1 - x0 + 1, y1 - y0 + 1, e.w);
+        e.dx += x0;
+        e.dy += y0;
+        e.w = x1 - x0 + 1;
+        e.h = y1 - y0 + 1;
+    } else if (x1 >= 0) {
         e.tex = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                   x1 - x0 + 1, y1 - y0 + 1);
         if (!e.tex) return nullptr;
@@ -561,10 +621,10 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     } else {
         e.w = e.h = 0;  // nothing shows: nothing to draw
     }
-    e.bytes = static_cast<size_t>(e.w) * e.h * 4;
+    e.bytes = e.image ? e.image->bytes() : static_cast<size_t>(e.w) * e.h * 4;
     e.lastUsed = m_frame;
     m_copyBytes += e.bytes;
-    m_copies.push_front(e);
+    m_copies.push_front(std::move(e));
     m_copyIndex[key] = m_copies.begin();
     m_asked.erase(key);
     return &m_copies.front();
@@ -624,6 +684,10 @@ void SdlRenderer::drawSolidShape(const void* owner, const std::vector<Vertex>& v
             m_clearPending = false;
         clearIfPending();
     }
+    if (direct()) {
+        for (const Span& sp : s.spans) fillDirect(sp.rect, sp.color);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     uint32_t current = 0;
     bool set = false;
@@ -668,6 +732,7 @@ bool SdlRenderer::buildShape(Shape& s)
     // same size, then read back as runs of one colour.
     clearIfPending();
     SDL_SetRenderTarget(m_r, target);
+    m_offscreen = true;
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
     SDL_RenderFillRect(m_r, &box);
@@ -676,6 +741,7 @@ bool SdlRenderer::buildShape(Shape& s)
     const bool read = SDL_RenderReadPixels(m_r, &box, SDL_PIXELFORMAT_ARGB8888, m_readback.data(),
                                            box.w * 4) == 0;
     SDL_SetRenderTarget(m_r, nullptr);
+    m_offscreen = false;
     applyClip();
     if (!read) return false;
     // Runs of each row; a row with the same runs as the one above extends

@@ -23,11 +23,13 @@
 #pragma once
 
 #include "engine/Renderer.h"
+#include "engine/detail/Pixels.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,10 @@ namespace engine::detail {
 
 class SdlRenderer final : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* r);
+    // output: the surface r draws onto, when it is ours (headless), or
+    // null; with it, plain fills and turned copies are written straight
+    // into its pixels.
+    explicit SdlRenderer(SDL_Renderer* r, SDL_Surface* output = nullptr);
     ~SdlRenderer() override;
 
     // Starts a frame: the scale from points to pixels and the output size in
@@ -72,8 +77,9 @@ private:
     };
     struct CopyEntry {
         CopyKey key;
-        SDL_Texture* tex = nullptr;
-        int dx = 0, dy = 0;  // its top-left from the truncated destination corner
+        SDL_Texture* tex = nullptr;         // SDL draws it, or
+        std::unique_ptr<BlendImage> image;  // we do, into our own output
+        int dx = 0, dy = 0;                 // its top-left from the truncated destination corner
         int w = 0, h = 0;
         size_t bytes = 0;
         uint64_t lastUsed = 0;
@@ -100,6 +106,15 @@ private:
     // rectangle; false (nothing drawn) otherwise.
     bool drawAsRect(SDL_Texture* tex, const Texture* texture, const Vertex* v);
     void fill(const SDL_FRect& r, Color4B c);
+    // Whether drawing may write the output's pixels itself: not while SDL
+    // draws into a texture, nor with the caches off (then SDL draws all).
+    bool direct() const { return m_out && m_caches && !m_offscreen; }
+    // An opaque rectangle straight into the output, within the clip. SDL
+    // fills every row with streaming stores, several times slower than
+    // plain ones for the narrow runs of a shape.
+    void fillDirect(const SDL_Rect& r, uint32_t argb);
+    // The output's pixels, clipped, after whatever SDL still holds is drawn.
+    Canvas canvas();
     // The copy of tex's src at dst, turned by angle about its centre.
     void copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst,
               double angle, SDL_RendererFlip flip, Color4B tint, bool nearest);
@@ -117,6 +132,8 @@ private:
     SDL_Texture* scratchTarget();
 
     SDL_Renderer* m_r;
+    SDL_Surface* m_out = nullptr;  // ARGB8888, or null
+    bool m_offscreen = false;      // SDL is drawing into a texture of ours
     bool m_software = false;
     bool m_caches = true;
     bool m_clearPending = false;

@@ -15,11 +15,13 @@ using namespace enginetest;
 
 namespace {
 
+// In the colours that show: the frame's own alpha is never seen, and SDL's
+// blending leaves it a few steps short of opaque where ours keeps it whole.
 int largestDifference(const Image& a, const Image& b)
 {
     int d = 0;
     for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
-        d = std::max(d, std::abs(a.rgba[i] - b.rgba[i]));
+        if (i % 4 != 3) d = std::max(d, std::abs(a.rgba[i] - b.rgba[i]));
     return d;
 }
 

@@ -1,0 +1,218 @@
+// Pixels.cpp - the software renderer's own blending of its kept copies.
+#include "engine/detail/Pixels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine::detail {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// x / 255, rounded, for x in 0..255 * 255.
+inline uint32_t div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+bool white(Color4B t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
+
+inline uint32_t tinted(uint32_t s, Color4B t)
+{
+    const uint32_t a = div255((s >> 24) * t.a), r = div255(((s >> 16) & 255) * t.r),
+                   g = div255(((s >> 8) & 255) * t.g), b = div255((s & 255) * t.b);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// s over d: colour mixed by s's alpha, alphas added. Exact at alpha 0
+// and 255 (d and s), so it needs no tests for them.
+inline void blend(uint32_t& d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    if (a == 0) return;
+    const uint32_t na = 255 - a, o = d;
+    const uint32_t r = div255(((s >> 16) & 255) * a + ((o >> 16) & 255) * na);
+    const uint32_t g = div255(((s >> 8) & 255) * a + ((o >> 8) & 255) * na);
+    const uint32_t b = div255((s & 255) * a + (o & 255) * na);
+    d = div255((s >> 24) * 255 + (o >> 24) * na) << 24 | r << 16 | g << 8 | b;
+}
+
+#if defined(__SSE2__)
+// The same for four pixels at once, in 16-bit lanes (two pixels a half).
+class Blend4 {
+public:
+    explicit Blend4(Color4B tint)
+        : m_tint(_mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b)),
+          m_tinted(!white(tint))
+    {
+    }
+    void operator()(uint32_t* d, const uint32_t* s) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+    }
+
+private:
+    static __m128i div255(__m128i x)
+    {
+        x = _mm_add_epi16(x, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    }
+    __m128i half(__m128i s, __m128i d) const
+    {
+        const __m128i k255 = _mm_set1_epi16(255);
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        if (m_tinted) s = div255(_mm_mullo_epi16(s, m_tint));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        // Colour lanes take s * a, the alpha lane s * 255: alpha adds up.
+        const __m128i ms =
+            _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, k255));
+        const __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(s, ms), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a)));
+        return div255(sum);
+    }
+    __m128i m_tint;
+    bool m_tinted;
+};
+#endif
+
+// Narrows [lo, hi) to the q where 0 <= k * q + base < limit.
+void keepInside(double k, double base, double limit, double& lo, double& hi)
+{
+    if (std::fabs(k) < 1e-12) {
+        if (base < 0 || base >= limit) hi = lo;  // never inside
+        return;
+    }
+    double a = -base / k, b = (limit - base) / k;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+// n pixels of s over d, tinted.
+void blendSpan(uint32_t* d, const uint32_t* s, int n, Color4B tint)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const Blend4 four(tint);
+    for (; i + 4 <= n; i += 4) four(d + i, s + i);
+#endif
+    if (white(tint))
+        for (; i < n; ++i) blend(d[i], s[i]);
+    else
+        for (; i < n; ++i) blend(d[i], tinted(s[i], tint));
+}
+
+}  // namespace
+
+BlendImage::BlendImage(const uint32_t* pixels, int w, int h, int pitch)
+    : m_w(std::max(w, 0)), m_h(std::max(h, 0))
+{
+    m_pixels.resize(static_cast<size_t>(m_w) * m_h);
+    m_rowRuns.reserve(static_cast<size_t>(m_h) + 1);
+    for (int y = 0; y < m_h; ++y) {
+        const uint32_t* in = pixels + static_cast<size_t>(y) * pitch;
+        std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_w, in, sizeof(uint32_t) * m_w);
+        m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
+        for (int x = 0; x < m_w;) {
+            const uint32_t a = in[x] >> 24;
+            int e = x + 1;
+            if (a == 0) {
+                while (e < m_w && (in[e] >> 24) == 0) ++e;
+            } else if (a == 255) {
+                while (e < m_w && (in[e] >> 24) == 255) ++e;
+                m_runs.push_back({x, e - x, true});
+            } else {
+                while (e < m_w && (in[e] >> 24) != 0 && (in[e] >> 24) != 255) ++e;
+                m_runs.push_back({x, e - x, false});
+            }
+            x = e;
+        }
+    }
+    m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
+}
+
+size_t BlendImage::bytes() const
+{
+    return m_pixels.size() * sizeof(uint32_t) + m_runs.size() * sizeof(Run) +
+           m_rowRuns.size() * sizeof(uint32_t);
+}
+
+void BlendImage::draw(const Canvas& c, int x0, int y0, Color4B tint) const
+{
+    const bool plain = white(tint);
+    const int first = std::max(0, c.clipY0 - y0), last = std::min(m_h, c.clipY1 - y0);
+    for (int row = first; row < last; ++row) {
+        uint32_t* out = c.pixels + static_cast<size_t>(y0 + row) * c.pitch;
+        const uint32_t* in = m_pixels.data() + static_cast<size_t>(row) * m_w;
+        for (uint32_t i = m_rowRuns[row]; i < m_rowRuns[row + 1]; ++i) {
+            const Run& run = m_runs[i];
+            const int a = std::max(x0 + run.x, c.clipX0),
+                      b = std::min(x0 + run.x + run.length, c.clipX1);
+            if (a >= b) continue;
+            const uint32_t* s = in + (a - x0);
+            if (plain && run.opaque)
+                std::memcpy(out + a, s, sizeof(uint32_t) * (b - a));
+            else
+                blendSpan(out + a, s, b - a, tint);
+        }
+    }
+}
+
+void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, double oy,
+                            double angle, bool flipX, bool flipY, Color4B tint) const
+{
+    if (m_w == 0 || m_h == 0) return;
+    const double rad = angle * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    // Frame point p shows the image point u = R(-angle) (p - pivot) + o.
+    double top = std::numeric_limits<double>::max(), bottom = -top;
+    for (double ux : {0.0, double(m_w)})
+        for (double uy : {0.0, double(m_h)}) {
+            const double y = sn * (ux - ox) + cs * (uy - oy) + py;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    const int y0 = std::max(c.clipY0, static_cast<int>(std::floor(top)) - 1);
+    const int y1 = std::min(c.clipY1, static_cast<int>(std::ceil(bottom)) + 1);
+    std::vector<uint32_t> row;
+    for (int y = y0; y < y1; ++y) {
+        const double qy = y + 0.5 - py;
+        double lo = -std::numeric_limits<double>::max(), hi = -lo;
+        keepInside(cs, sn * qy + ox, m_w, lo, hi);
+        keepInside(-sn, cs * qy + oy, m_h, lo, hi);
+        if (lo >= hi) continue;
+        // A pixel more on each side: the test below decides at the edges.
+        const int x0 = std::max(c.clipX0, static_cast<int>(std::floor(lo + px - 0.5)) - 1);
+        const int x1 = std::min(c.clipX1, static_cast<int>(std::ceil(hi + px - 0.5)) + 2);
+        if (x0 >= x1) continue;
+        // The row's samples (transparent outside the picture), then blended.
+        row.resize(static_cast<size_t>(x1 - x0));
+        const double qx = x0 + 0.5 - px;
+        double ux = cs * qx + sn * qy + ox, uy = -sn * qx + cs * qy + oy;
+        for (int x = x0; x < x1; ++x, ux += cs, uy -= sn) {
+            uint32_t& s = row[static_cast<size_t>(x - x0)];
+            s = 0;
+            if (ux < 0 || uy < 0) continue;
+            int ix = static_cast<int>(ux), iy = static_cast<int>(uy);
+            if (ix >= m_w || iy >= m_h) continue;
+            if (flipX) ix = m_w - 1 - ix;
+            if (flipY) iy = m_h - 1 - iy;
+            s = m_pixels[static_cast<size_t>(iy) * m_w + ix];
+        }
+        blendSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0, row.data(), x1 - x0, tint);
+    }
+}
+
+}  // namespace engine::detail

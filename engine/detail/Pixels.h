@@ -1,0 +1,56 @@
+// Pixels.h - pictures the software renderer blends into the frame itself
+// (engine internal).
+//
+// SDL blends every pixel of a copy, the transparent and the opaque ones
+// alike, and turns a picture into a new surface before blending that. A
+// BlendImage knows, row by row, which runs of its pixels show and which of
+// them are opaque: those are copied, only the edges are blended, the rest
+// is skipped; a turned one is sampled straight into the frame.
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+// 32-bit ARGB pixels to draw into, and the part of them that may change.
+struct Canvas {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;                                       // in pixels
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // [x0, x1) x [y0, y1)
+};
+
+class BlendImage {
+public:
+    // A copy of w x h ARGB pixels (straight alpha), rows `pitch` pixels apart.
+    BlendImage(const uint32_t* pixels, int w, int h, int pitch);
+
+    int width() const { return m_w; }
+    int height() const { return m_h; }
+    size_t bytes() const;
+
+    // At (x, y), its top-left pixel, tinted (colour and opacity multiplied),
+    // blended as SDL blends: colour over, alpha added.
+    void draw(const Canvas& c, int x, int y, Color4B tint) const;
+    // Turned by angle degrees (clockwise on screen) about the frame point
+    // (px, py), where its own point (ox, oy) lands; mirrored first when
+    // asked; nearest pixel, as SDL turns a copy that is not smoothed.
+    void drawTurned(const Canvas& c, double px, double py, double ox, double oy, double angle,
+                    bool flipX, bool flipY, Color4B tint) const;
+
+private:
+    struct Run {
+        int x, length;
+        bool opaque;
+    };
+    int m_w = 0, m_h = 0;
+    std::vector<uint32_t> m_pixels;
+    std::vector<Run> m_runs;
+    std::vector<uint32_t> m_rowRuns;  // row y's runs are [m_rowRuns[y], m_rowRuns[y + 1])
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,122 @@
+// Pixels.test.cpp - the renderer's own blending: the "over" formula for every
+// alpha and tint (in the four-pixel lanes and the pixels left over), the clip,
+// and a turn that lands every pixel where a quarter turn puts it.
+#include "engine/detail/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using engine::Color4B;
+using engine::detail::BlendImage;
+using engine::detail::Canvas;
+
+namespace {
+
+uint32_t argb(int a, int r, int g, int b)
+{
+    return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+int channel(uint32_t p, int shift) { return (p >> shift) & 255; }
+
+// What s (tinted) over d must give, in exact arithmetic.
+uint32_t over(uint32_t s, uint32_t d, Color4B t)
+{
+    const double a = channel(s, 24) * t.a / 255.0 / 255.0;
+    auto mix = [&](int shift, int tint) {
+        const double c = channel(s, shift) * tint / 255.0;
+        return static_cast<int>(std::lround(c * a + channel(d, shift) * (1 - a)));
+    };
+    const int alpha = static_cast<int>(std::lround(a * 255 + channel(d, 24) * (1 - a)));
+    return argb(alpha, mix(16, t.r), mix(8, t.g), mix(0, t.b));
+}
+
+struct Frame {
+    std::vector<uint32_t> px;
+    Canvas canvas;
+    Frame(int w, int h, uint32_t fill) : px(static_cast<size_t>(w) * h, fill)
+    {
+        canvas = {px.data(), w, h, w, 0, 0, w, h};
+    }
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * canvas.pitch + x]; }
+};
+
+}  // namespace
+
+TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
+{
+    // Nine pixels a row: two four-pixel lanes and one left over, over four
+    // backgrounds (opaque, half, clear, coloured).
+    const std::vector<int> alphas = {0, 1, 64, 127, 128, 200, 254, 255, 90};
+    const std::vector<uint32_t> grounds = {argb(255, 10, 200, 30), argb(128, 250, 0, 99),
+                                           argb(0, 0, 0, 0), argb(255, 255, 255, 255)};
+    const std::vector<Color4B> tints = {
+        {255, 255, 255, 255}, {255, 255, 255, 100}, {90, 200, 30, 255}, {0, 0, 0, 0}};
+    std::vector<uint32_t> src;
+    for (size_t i = 0; i < alphas.size(); ++i)
+        src.push_back(argb(alphas[i], 37 * int(i) % 256, 255 - 20 * int(i), 9 * int(i)));
+    const BlendImage image(src.data(), static_cast<int>(src.size()), 1,
+                           static_cast<int>(src.size()));
+    for (uint32_t ground : grounds)
+        for (Color4B tint : tints) {
+            Frame f(12, 1, ground);
+            image.draw(f.canvas, 2, 0, tint);
+            for (size_t i = 0; i < src.size(); ++i) {
+                const uint32_t got = f.at(2 + static_cast<int>(i), 0),
+                               want = over(src[i], ground, tint);
+                for (int shift : {0, 8, 16, 24})
+                    EXPECT_NEAR(channel(got, shift), channel(want, shift), 1)
+                        << "alpha " << alphas[i] << " tint a " << int(tint.a) << " ground "
+                        << std::hex << ground << " shift " << std::dec << shift;
+            }
+            EXPECT_EQ(f.at(0, 0), ground);
+            EXPECT_EQ(f.at(11, 0), ground);
+        }
+}
+
+TEST(BlendImageTest, DrawsOnlyInsideTheClip)
+{
+    std::vector<uint32_t> src(6 * 6, argb(255, 200, 0, 0));
+    src[0] = argb(128, 0, 0, 200);  // a blended run too
+    const BlendImage image(src.data(), 6, 6, 6);
+    Frame f(8, 8, argb(255, 0, 0, 0));
+    f.canvas.clipX0 = 2;
+    f.canvas.clipY0 = 3;
+    f.canvas.clipX1 = 5;
+    f.canvas.clipY1 = 6;
+    image.draw(f.canvas, -1, 1, {255, 255, 255, 255});
+    image.drawTurned(f.canvas, 3, 3, 3, 3, 30, false, false, {255, 255, 255, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 3 && y < 6;
+            EXPECT_EQ(f.at(x, y) == argb(255, 200, 0, 0), inside) << x << "," << y;
+        }
+}
+
+TEST(BlendImageTest, AQuarterTurnAndAMirrorPutEveryPixelInPlace)
+{
+    // 3 x 2, every pixel its own: a b c / d e f.
+    const std::vector<uint32_t> src = {argb(255, 1, 0, 0), argb(255, 2, 0, 0), argb(255, 3, 0, 0),
+                                       argb(255, 4, 0, 0), argb(255, 5, 0, 0), argb(255, 6, 0, 0)};
+    const BlendImage image(src.data(), 3, 2, 3);
+    auto red = [](const Frame& f, int x, int y) { return channel(f.at(x, y), 16); };
+    // Turned a quarter clockwise about its centre, which lands on (5, 5.5):
+    // d a / e b / f c, two wide and three high.
+    Frame f(10, 10, 0);
+    image.drawTurned(f.canvas, 5, 5.5, 1.5, 1.0, 90, false, false, {255, 255, 255, 255});
+    const int turned[3][2] = {{4, 1}, {5, 2}, {6, 3}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(red(f, 4 + x, 4 + y), turned[y][x]) << x << "," << y;
+    EXPECT_EQ(f.at(3, 5), 0u);
+    EXPECT_EQ(f.at(6, 5), 0u);
+    // Mirrored, not turned: c b a / f e d in place.
+    Frame m(10, 10, 0);
+    image.drawTurned(m.canvas, 5.5, 5, 1.5, 1.0, 0, true, false, {255, 255, 255, 255});
+    const int mirrored[2][3] = {{3, 2, 1}, {6, 5, 4}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(red(m, 4 + x, 4 + y), mirrored[y][x]) << x << "," << y;
+}
