@@ -469,16 +469,20 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                 SDL_SetTextureAlphaMod(e.tex, 255);
             }
         };
-        if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
+        // Turned by other than quarters into a frame of our own: turned from
+        // the flat copy as it is drawn, which costs what blending a turned
+        // copy would, so none is made (a wobbling box holds an angle for two
+        // frames at most).
+        const bool turnsHere = m_out && nearest;
+        if (const CopyEntry* e = turnsHere ? nullptr : cachedCopy(tex, key, dst)) {
             show(*e, {255, 255, 255, 255});
             return;
         }
         // A tint or fade that changes every frame: the scaled or turned copy
         // without it, tinted as it is copied (as SDL itself tints: after
         // scaling and turning).
-        const bool reshaped =
-            turned || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
-        if (reshaped && !(tint == Color4B{255, 255, 255, 255})) {
+        const bool resized = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+        if (!turnsHere && (turned || resized) && !(tint == Color4B{255, 255, 255, 255})) {
             key.tint = {255, 255, 255, 255};
             if (const CopyEntry* e = cachedCopy(tex, key, dst)) {
                 show(*e, tint);
@@ -487,7 +491,7 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
         }
         // A turn that changes every frame (a wobbling box): the scaled copy,
         // turned as it is copied. SDL turns its own scaled copy the same way.
-        if (turned && (static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h)) {
+        if (turned && (resized || turnsHere)) {
             CopyKey flat{key.texture,          src,     std::trunc(dst.w),
                          std::trunc(dst.h),    0,       SDL_FLIP_NONE,
                          {255, 255, 255, 255}, nearest, true};

@@ -58,6 +58,13 @@ public:
     {
         const __m128i zero = _mm_setzero_si128();
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        // Four clear pixels change nothing; four opaque untinted ones replace.
+        const __m128i alpha = _mm_srli_epi32(sv, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) return;
+        if (!m_tinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
+            return;
+        }
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
         const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
@@ -197,21 +204,42 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         const int x0 = std::max(c.clipX0, static_cast<int>(std::floor(lo + px - 0.5)) - 1);
         const int x1 = std::min(c.clipX1, static_cast<int>(std::ceil(hi + px - 0.5)) + 2);
         if (x0 >= x1) continue;
-        // The row's samples (transparent outside the picture), then blended.
+        // The row's samples (transparent outside the picture), then blended;
+        // stepped in 16.16 fixed point.
         row.resize(static_cast<size_t>(x1 - x0));
         const double qx = x0 + 0.5 - px;
-        double ux = cs * qx + sn * qy + ox, uy = -sn * qx + cs * qy + oy;
-        for (int x = x0; x < x1; ++x, ux += cs, uy -= sn) {
-            uint32_t& s = row[static_cast<size_t>(x - x0)];
-            s = 0;
-            if (ux < 0 || uy < 0) continue;
-            int ix = static_cast<int>(ux), iy = static_cast<int>(uy);
-            if (ix >= m_w || iy >= m_h) continue;
-            if (flipX) ix = m_w - 1 - ix;
-            if (flipY) iy = m_h - 1 - iy;
-            s = m_pixels[static_cast<size_t>(iy) * m_w + ix];
-        }
+        const auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536)); };
+        const int32_t ux = fixed(cs * qx + sn * qy + ox), uy = fixed(-sn * qx + cs * qy + oy);
+        const int32_t dx = static_cast<int32_t>(std::lround(cs * 65536)),
+                      dy = static_cast<int32_t>(std::lround(-sn * 65536));
+        const int n = x1 - x0;
+        if (flipX && flipY)
+            sampleRow<true, true>(row.data(), n, ux, uy, dx, dy);
+        else if (flipX)
+            sampleRow<true, false>(row.data(), n, ux, uy, dx, dy);
+        else if (flipY)
+            sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
+        else
+            sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
         blendSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0, row.data(), x1 - x0, tint);
+    }
+}
+
+template <bool FlipX, bool FlipY>
+void BlendImage::sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t dx,
+                           int32_t dy) const
+{
+    const unsigned w = static_cast<unsigned>(m_w), h = static_cast<unsigned>(m_h);
+    for (int i = 0; i < n; ++i, ux += dx, uy += dy) {
+        // Negative coordinates wrap to large ones: one test for both sides.
+        unsigned ix = static_cast<unsigned>(ux >> 16), iy = static_cast<unsigned>(uy >> 16);
+        if (ix >= w || iy >= h) {
+            out[i] = 0;
+            continue;
+        }
+        if (FlipX) ix = w - 1 - ix;
+        if (FlipY) iy = h - 1 - iy;
+        out[i] = m_pixels[static_cast<size_t>(iy) * w + ix];
     }
 }
 

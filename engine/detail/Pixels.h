@@ -43,6 +43,10 @@ public:
                     bool flipX, bool flipY, Color4B tint) const;
 
 private:
+    // n samples along a row from (ux, uy), stepping (dx, dy), in 16.16.
+    template <bool FlipX, bool FlipY>
+    void sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t dx, int32_t dy) const;
+
     struct Run {
         int x, length;
         bool opaque;
