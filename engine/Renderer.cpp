@@ -150,7 +150,7 @@ void SdlRenderer::endFrame()
     clearIfPending();
     // Copies nobody asked for in the last two frames cannot be admitted any more.
     for (auto it = m_asked.begin(); it != m_asked.end();)
-        it = it->second + 1 < m_frame ? m_asked.erase(it) : std::next(it);
+        it = it->second.frame + 1 < m_frame ? m_asked.erase(it) : std::next(it);
     // Shapes of nodes that stopped drawing (hidden, gone) for a while.
     for (auto it = m_shapes.begin(); it != m_shapes.end();)
         it = it->second.lastUsed + 120 < m_frame ? m_shapes.erase(it) : std::next(it);
@@ -470,11 +470,11 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
             }
         };
         // Turned by other than quarters into a frame of our own: turned from
-        // the flat copy as it is drawn, which costs what blending a turned
-        // copy would, so none is made (a wobbling box holds an angle for two
-        // frames at most).
+        // the flat copy as it is drawn, unless the angle holds for a third
+        // frame (a wobbling box holds one for two frames at most: a turned
+        // copy made of it would hardly be used).
         const bool turnsHere = m_out && nearest;
-        if (const CopyEntry* e = turnsHere ? nullptr : cachedCopy(tex, key, dst)) {
+        if (const CopyEntry* e = cachedCopy(tex, key, dst, turnsHere ? 3 : 2)) {
             show(*e, {255, 255, 255, 255});
             return;
         }
@@ -529,21 +529,23 @@ bool SdlRenderer::reachesFrame(const SDL_FRect& dst, double angle) const
 }
 
 const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const CopyKey& key,
-                                                      const SDL_FRect& dst)
+                                                      const SDL_FRect& dst, int frames)
 {
     if (auto it = m_copyIndex.find(key); it != m_copyIndex.end()) {
         m_copies.splice(m_copies.begin(), m_copies, it->second);
         it->second->lastUsed = m_frame;
         return &*it->second;
     }
-    // Made only for what is asked for again (twice in a frame, or in two
-    // frames running): a sprite that turns or grows every frame is drawn
-    // directly, for a copy made now would never be used again.
-    auto [asked, fresh] = m_asked.try_emplace(key, m_frame);
+    // Made only for what is asked for again (twice in a frame, or in
+    // `frames` frames running): a sprite that turns or grows every frame is
+    // drawn directly, for a copy made now would never be used again.
+    auto [it, fresh] = m_asked.try_emplace(key, Asked{m_frame, 1});
     if (fresh) return nullptr;
-    const bool again = asked->second + 1 >= m_frame;
-    asked->second = m_frame;
-    if (!again) return nullptr;
+    Asked& asked = it->second;
+    const bool sameFrame = asked.frame == m_frame;
+    if (!sameFrame) asked.frames = asked.frame + 1 == m_frame ? asked.frames + 1 : 1;
+    asked.frame = m_frame;
+    if (frames <= 2 ? !sameFrame && asked.frames < 2 : asked.frames < frames) return nullptr;
 
     CopyEntry e;
     e.key = key;

@@ -125,7 +125,10 @@ private:
     // Whether any of the copy at dst, turned by angle about its centre, is
     // inside the frame and its clip.
     bool reachesFrame(const SDL_FRect& dst, double angle) const;
-    const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst);
+    // The kept copy for key, made now if it was asked for in `frames`
+    // frames running (2: also twice in one frame); null if not (yet).
+    const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst,
+                                int frames = 2);
     bool makeRoom(size_t bytes);
     void dropCopies();
     bool buildShape(Shape& s);
@@ -148,7 +151,11 @@ private:
     size_t m_copyBytes = 0;
     std::list<CopyEntry> m_copies;  // most recently used first
     std::unordered_map<CopyKey, std::list<CopyEntry>::iterator, CopyKeyHash> m_copyIndex;
-    std::unordered_map<CopyKey, uint64_t, CopyKeyHash> m_asked;  // key -> frame last asked for
+    struct Asked {
+        uint64_t frame;  // last asked for in
+        int frames;      // frames running, up to that one
+    };
+    std::unordered_map<CopyKey, Asked, CopyKeyHash> m_asked;
 
     std::unordered_map<const void*, Shape> m_shapes;
     SDL_Texture* m_scratch = nullptr;  // output-sized target for rasterising shapes
