@@ -204,15 +204,26 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         const int x0 = std::max(c.clipX0, static_cast<int>(std::floor(lo + px - 0.5)) - 1);
         const int x1 = std::min(c.clipX1, static_cast<int>(std::ceil(hi + px - 0.5)) + 2);
         if (x0 >= x1) continue;
-        // The row's samples (transparent outside the picture), then blended;
-        // stepped in 16.16 fixed point.
-        row.resize(static_cast<size_t>(x1 - x0));
+        // The row's samples, then blended; stepped in 16.16 fixed point.
         const double qx = x0 + 0.5 - px;
         const auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536)); };
-        const int32_t ux = fixed(cs * qx + sn * qy + ox), uy = fixed(-sn * qx + cs * qy + oy);
+        int32_t ux = fixed(cs * qx + sn * qy + ox), uy = fixed(-sn * qx + cs * qy + oy);
         const int32_t dx = static_cast<int32_t>(std::lround(cs * 65536)),
                       dy = static_cast<int32_t>(std::lround(-sn * 65536));
-        const int n = x1 - x0;
+        // The pixels inside the picture are one run: trim the ends to it.
+        // (Negative coordinates wrap to large ones: one test for both sides.)
+        const auto inside = [&](int i) {
+            return static_cast<unsigned>((ux + i * dx) >> 16) < static_cast<unsigned>(m_w) &&
+                   static_cast<unsigned>((uy + i * dy) >> 16) < static_cast<unsigned>(m_h);
+        };
+        int first = 0, last = x1 - x0;
+        while (first < last && !inside(first)) ++first;
+        while (last > first && !inside(last - 1)) --last;
+        const int n = last - first;
+        if (n <= 0) continue;
+        ux += first * dx;
+        uy += first * dy;
+        row.resize(static_cast<size_t>(n));
         if (flipX && flipY)
             sampleRow<true, true>(row.data(), n, ux, uy, dx, dy);
         else if (flipX)
@@ -221,7 +232,7 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
             sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
         else
             sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
-        blendSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0, row.data(), x1 - x0, tint);
+        blendSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0 + first, row.data(), n, tint);
     }
 }
 
@@ -229,16 +240,11 @@ template <bool FlipX, bool FlipY>
 void BlendImage::sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t dx,
                            int32_t dy) const
 {
-    const unsigned w = static_cast<unsigned>(m_w), h = static_cast<unsigned>(m_h);
+    const unsigned w = static_cast<unsigned>(m_w);
     for (int i = 0; i < n; ++i, ux += dx, uy += dy) {
-        // Negative coordinates wrap to large ones: one test for both sides.
         unsigned ix = static_cast<unsigned>(ux >> 16), iy = static_cast<unsigned>(uy >> 16);
-        if (ix >= w || iy >= h) {
-            out[i] = 0;
-            continue;
-        }
         if (FlipX) ix = w - 1 - ix;
-        if (FlipY) iy = h - 1 - iy;
+        if (FlipY) iy = static_cast<unsigned>(m_h) - 1 - iy;
         out[i] = m_pixels[static_cast<size_t>(iy) * w + ix];
     }
 }
