@@ -5,8 +5,9 @@
 // translucent, every tenth a nine-slice box) and 30 text labels. The
 // engine draws it as nodes through Director::stepFrame(); the direct
 // version makes the same copies itself (SDL_RenderCopyEx with colour and
-// alpha modulation, blending on) into its own software renderer. Frames of
-// the two alternate, so both see the same machine load. Prints
+// alpha modulation, blending on) into its own software renderer, onto a
+// frame in SDL's own ARGB order (its fastest blitters), as the engine's.
+// Frames of the two alternate, so both see the same machine load. Prints
 //   <case>: min <x> ms, median <y> ms, <r>x <reference>
 //
 //   build/release/bench/render_bench [--quick] [--frames N]
@@ -105,7 +106,7 @@ class Direct {
 public:
     bool init(const std::string& fontPath)
     {
-        m_target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        m_target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         m_r = m_target ? SDL_CreateSoftwareRenderer(m_target) : nullptr;
         if (!m_r) return false;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
