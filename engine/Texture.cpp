@@ -3,6 +3,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/detail/PngReader.h"
 #include "engine/detail/SdlTexture.h"
 
 #include <SDL_image.h>  // IMG_Load
@@ -63,50 +64,96 @@ bool pngSize(const std::string& path, int& w, int& h)
     return true;
 }
 
-// SDL's software renderer maps texture coordinates 0..1 onto texels
-// 0..w-1 (the last texel shows only on the very edge), which drops a whole
-// row of a two-row image. Its copy gets one more column and row repeating
-// the edge, so 0..1 lands on texels 0..w as it should. It is made in the
-// renderer's own pixel order (ARGB8888), which SDL blits several times
-// faster than byte-ordered RGBA, and written in one pass straight into the
-// texture's pixels: no padded or converted surface in between.
-SDL_Texture* paddedCopy(SDL_Surface* s)
+// True when all w x h pixels (four bytes each, rows pitch bytes apart) are
+// the same as the first.
+bool allSame(const void* pixels, int pitch, int w, int h)
 {
-    SDL_Texture* t = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, s->w + 1, s->h + 1);
-    if (!t) return nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
+    uint32_t first;
+    std::memcpy(&first, pixels, 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < w; ++x)
+            if (std::memcmp(row + 4 * x, &first, 4) != 0) return false;
     }
-    for (int y = 0; y <= s->h; ++y) {
-        const auto* src = static_cast<const uint8_t*>(s->pixels) +
-                          static_cast<size_t>(std::min(y, s->h - 1)) * s->pitch;
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                                static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint8_t* p = src + 4 * x;  // R, G, B, A
-            dst[x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-        }
-        dst[s->w] = dst[s->w - 1];
-    }
-    SDL_UnlockTexture(t);
-    return t;
+    return true;
 }
 
 // True when every pixel of s (RGBA32) is the same; c is that colour.
 bool isUniform(SDL_Surface* s, Color4B& c)
 {
-    const auto* first = static_cast<const uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = first + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (std::memcmp(row + 4 * x, first, 4) != 0) return false;
-    }
-    c = {first[0], first[1], first[2], first[3]};
+    if (!allSame(s->pixels, s->pitch, s->w, s->h)) return false;
+    const auto* p = static_cast<const uint8_t*>(s->pixels);
+    c = {p[0], p[1], p[2], p[3]};
     return true;
+}
+
+// SDL's software renderer maps texture coordinates 0..1 onto texels
+// 0..w-1 (the last texel shows only on the very edge), which drops a whole
+// row of a two-row image. Its copy gets one more column and row repeating
+// the edge, so 0..1 lands on texels 0..w as it should. It is made in the
+// renderer's own pixel order (ARGB8888), which SDL blits several times
+// faster than byte-ordered RGBA, and written straight into the texture's
+// pixels: fill(pixels, pitch) writes the w x h image (false: no copy).
+template <class Fill>
+SDL_Texture* paddedTexture(int w, int h, Fill fill)
+{
+    SDL_Texture* t = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, w + 1, h + 1);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || !fill(pixels, pitch)) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                           static_cast<size_t>(y) * pitch);
+    };
+    for (int y = 0; y < h; ++y) row(y)[w] = row(y)[w - 1];
+    std::memcpy(row(h), row(h - 1), static_cast<size_t>(w + 1) * 4);
+    SDL_UnlockTexture(t);
+    return t;
+}
+
+SDL_Texture* paddedCopy(SDL_Surface* s)
+{
+    return paddedTexture(s->w, s->h, [s](void* pixels, int pitch) {
+        for (int y = 0; y < s->h; ++y)
+            detail::rgbaToArgb(
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                            static_cast<size_t>(y) * pitch),
+                s->w);
+        return true;
+    });
+}
+
+// The file's pixels decoded straight into the software renderer's copy, and
+// whether they are all one colour; null when our reader does not take the
+// file (SDL_image decodes it then).
+SDL_Texture* paddedCopyOfFile(const std::string& path, int w, int h, bool& uniform, Color4B& c)
+{
+    return paddedTexture(w, h, [&](void* pixels, int pitch) {
+        if (!detail::readPng(path, w, h, detail::PixelOrder::Argb, pixels, pitch)) return false;
+        uniform = allSame(pixels, pitch, w, h);
+        const uint32_t p = *static_cast<const uint32_t*>(pixels);
+        c = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+             static_cast<uint8_t>(p >> 24)};
+        return true;
+    });
+}
+
+// A file's pixels as an RGBA32 surface: our reader first, else SDL_image.
+SDL_Surface* decodeFile(const std::string& path, int w, int h)
+{
+    if (w > 0 && h > 0) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (s && detail::readPng(path, w, h, detail::PixelOrder::Rgba, s->pixels, s->pitch))
+            return s;
+        SDL_FreeSurface(s);
+    }
+    return toRgba32(IMG_Load(path.c_str()));
 }
 
 // The renderer copy of s for the bound renderer.
@@ -155,7 +202,7 @@ struct Texture::Impl {
     SDL_Surface* pixels()
     {
         if (surface || decodeFailed || path.empty()) return surface;
-        SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
+        SDL_Surface* s = decodeFile(path, w, h);
         if (!s || s->w != w || s->h != h) {
             logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
             SDL_FreeSurface(s);
@@ -292,7 +339,12 @@ SDL_Texture* rendererTexture(const Texture& t)
     impl->copy = nullptr;
     impl->generation = g_generation;
     impl->stale = false;
-    SDL_Surface* px = impl->pixels();
+    // A picture whose pixels nobody reads goes from its file straight into
+    // the software renderer's copy.
+    if (g_software && !impl->surface && !impl->keepPixels && !impl->decodeFailed &&
+        !impl->path.empty())
+        impl->copy = paddedCopyOfFile(impl->path, impl->w, impl->h, impl->uniform, impl->colour);
+    SDL_Surface* px = impl->copy ? nullptr : impl->pixels();
     if (px) {
         impl->copy = makeCopy(px);
         impl->uniform = isUniform(px, impl->colour);

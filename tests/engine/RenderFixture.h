@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Texture.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,21 @@ inline std::string str(Color4B c)
     std::snprintf(buf, sizeof buf, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
     return buf;
 }
+
+// Collects the log while alive.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture()
+    {
+        engine::setLogQuiet(true);
+        engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    ~LogCapture()
+    {
+        engine::setLogSink(nullptr);
+        engine::setLogQuiet(false);
+    }
+};
 
 // A layer tests can make (the engine's constructor is protected).
 class TestLayer : public engine::Layer {

@@ -12,25 +12,6 @@
 using namespace engine;
 using namespace enginetest;
 
-namespace {
-
-// Collects the log while alive.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture()
-    {
-        setLogQuiet(true);
-        setLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture()
-    {
-        setLogSink(nullptr);
-        setLogQuiet(false);
-    }
-};
-
-}  // namespace
-
 TEST_F(RenderTest, MissingOrUndecodableFilesGiveNullAndOneLogLine)
 {
     std::string dir = tempDir();
