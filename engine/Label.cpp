@@ -3,7 +3,8 @@
 // The text is rendered white at the window's pixel density (pixels per
 // point) and drawn as one textured quad tinted by the node colour and
 // opacity. Rendering happens only when text, font, size, box or density
-// change.
+// change, and a text already rendered in the same font and size (the layout
+// makes its labels anew each time it runs) is taken from a small cache.
 #include "engine/Label.h"
 
 #include "engine/Director.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <unordered_map>
 
 namespace engine {
 
@@ -25,6 +28,57 @@ struct Label::Impl {
 };
 
 namespace {
+
+// Rendered texts by font file, pixel size, alignment and text. Textures of
+// text are never changed once made, so labels share them; past its budget
+// the cache lets go of the least recently used (labels keep theirs).
+class TextCache {
+public:
+    struct Text {
+        Ref<Texture> texture;
+        int w = 0, h = 0;  // pixels
+    };
+
+    static std::string key(const std::string& path, int px, HAlign h, const std::string& text)
+    {
+        // Alignment moves the lines of a longer text only.
+        const bool lines = text.find('\n') != std::string::npos;
+        return path + '\0' + std::to_string(px) + '\0' +
+               std::to_string(lines ? static_cast<int>(h) : 0) + '\0' + text;
+    }
+    const Text* find(const std::string& key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return nullptr;
+        m_order.splice(m_order.begin(), m_order, it->second);
+        return &it->second->second;
+    }
+    void add(const std::string& key, Text t)
+    {
+        if (!t.texture || m_index.count(key)) return;
+        m_bytes += bytes(t);
+        m_order.emplace_front(key, std::move(t));
+        m_index[key] = m_order.begin();
+        while (m_bytes > kBudget && m_order.size() > 1) {
+            m_bytes -= bytes(m_order.back().second);
+            m_index.erase(m_order.back().first);
+            m_order.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kBudget = 8u << 20;  // pixel bytes
+    static size_t bytes(const Text& t) { return static_cast<size_t>(t.w) * t.h * 4; }
+    std::list<std::pair<std::string, Text>> m_order;  // most recently used first
+    std::unordered_map<std::string, std::list<std::pair<std::string, Text>>::iterator> m_index;
+    size_t m_bytes = 0;
+};
+
+TextCache& textCache()
+{
+    static TextCache cache;
+    return cache;
+}
 
 // Pixels per point of the window (1 without a director or window).
 float pixelDensity()
@@ -133,13 +187,22 @@ void Label::refresh()
         im.textSize = {};
         int px = static_cast<int>(std::lround(m_size * im.density));
         if (!m_text.empty() && px > 0) {
-            Image img = Font::renderText(im.path, px, m_text, m_h);
-            ++im.renders;
-            if (!img.empty()) {
-                im.texture = Texture::fromPixels(img.width, img.height, img.rgba.data());
-                im.textSize = {static_cast<float>(img.width) / im.density,
-                               static_cast<float>(img.height) / im.density};
+            const std::string key = TextCache::key(im.path, px, m_h, m_text);
+            TextCache::Text text;
+            if (const TextCache::Text* known = textCache().find(key)) {
+                text = *known;
+            } else {
+                Image img = Font::renderText(im.path, px, m_text, m_h);
+                if (!img.empty())
+                    text = {Texture::fromPixels(img.width, img.height, img.rgba.data()), img.width,
+                            img.height};
+                textCache().add(key, text);
             }
+            ++im.renders;
+            im.texture = text.texture;
+            if (text.texture)
+                im.textSize = {static_cast<float>(text.w) / im.density,
+                               static_cast<float>(text.h) / im.density};
         }
     }
     Size ts = m_impl->textSize;

@@ -4,7 +4,8 @@
 // right to left), with glyph fallback (see Font.h). The text is drawn white
 // and tinted by the node colour, so setColor() colours it. Content size is
 // the rendered text's size (or the box size when one is set). The text is
-// re-rendered only when text, font, size or box change.
+// re-rendered only when text, font, size or box change, and labels that show
+// the same text in the same font and size share one rendered image.
 #pragma once
 
 #include "engine/Font.h"  // HAlign, VAlign
@@ -47,7 +48,8 @@ public:
     const std::string& fontFile() const { return m_font; }  // the name given at creation
     // Size of the rendered text in points (the content size without a box).
     Size textSize() const;
-    // Times the text was rendered (tests check that unchanged text is not).
+    // Times the label took a new image of its text, rendered or the same
+    // text's image from the cache (tests check that unchanged text takes none).
     int renderCount() const;
 
     struct Impl;

@@ -88,6 +88,47 @@ TEST_F(LabelTest, ContentSizeFollowsTheTextAndRendersOnlyOnChange)
     EXPECT_TRUE(r.calls.empty());
 }
 
+TEST_F(LabelTest, LabelsOfTheSameTextShareOneImageAndAChangeShowsAtOnce)
+{
+    // The texture a label draws with.
+    auto drawn = [](const Ref<Label>& l) -> const Texture* {
+        RecordingRenderer r;
+        l->visit(r, Affine::identity());
+        return r.calls.size() == 1 ? r.calls[0].texture : nullptr;
+    };
+    Ref<Label> a = Label::createWithSystemFont("Shared 42", "Arial", 60);
+    Ref<Label> b = Label::createWithSystemFont("Shared 42", "Arial", 60, {}, HAlign::Center);
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(drawn(a), nullptr);
+    EXPECT_EQ(drawn(a), drawn(b));  // one line: the alignment changes nothing in it
+    EXPECT_EQ(a->contentSize(), b->contentSize());
+
+    // b changes: it shows its new text at once, a keeps the old one.
+    const Size before = a->contentSize();
+    b->setString("Shared 42 and more");
+    EXPECT_NE(drawn(b), drawn(a));
+    EXPECT_GT(b->contentSize().width, before.width * 1.5f);
+    EXPECT_EQ(a->contentSize(), before);
+    // Back to the first text: the first image again.
+    b->setString("Shared 42");
+    EXPECT_EQ(drawn(b), drawn(a));
+    EXPECT_EQ(b->contentSize(), before);
+
+    // Other size, other font: other images.
+    Ref<Label> c = Label::createWithSystemFont("Shared 42", "Arial", 61);
+    Ref<Label> d = Label::createWithSystemFont("Shared 42", "Arial Bold", 60);
+    EXPECT_NE(drawn(c), drawn(a));
+    EXPECT_NE(drawn(d), drawn(a));
+
+    // Lines of unequal width are aligned inside the image: one image each.
+    Ref<Label> left = Label::createWithSystemFont("wide line\nx", "Arial", 60);
+    Ref<Label> centre = Label::createWithSystemFont("wide line\nx", "Arial", 60);
+    centre->setHorizontalAlignment(HAlign::Center);
+    EXPECT_NE(drawn(left), drawn(centre));
+    left->setHorizontalAlignment(HAlign::Center);
+    EXPECT_EQ(drawn(left), drawn(centre));
+}
+
 TEST_F(LabelTest, BoxSetsContentSizeAndAlignsTheTextInsideIt)
 {
     struct Case {
