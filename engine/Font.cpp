@@ -434,9 +434,8 @@ RunImage renderRun(const Run& run, TTF_Font* face)
         for (int y = 0; y < img.h; ++y) {
             auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(argb->pixels) +
                                                         static_cast<ptrdiff_t>(y) * argb->pitch);
-            for (int x = 0; x < img.w; ++x)
-                img.alpha[static_cast<size_t>(y) * static_cast<size_t>(img.w) +
-                          static_cast<size_t>(x)] = static_cast<uint8_t>(row[x] >> 24);
+            uint8_t* out = img.alpha.data() + static_cast<size_t>(y) * img.w;
+            for (int x = 0; x < img.w; ++x) out[x] = static_cast<uint8_t>(row[x] >> 24);
         }
         SDL_UnlockSurface(argb);
         if (argb != s) SDL_FreeSurface(argb);
@@ -528,18 +527,18 @@ Image renderText(const std::string& nameOrFile, int pixelSize, const std::string
                                        : width - li.width;
         int baseline = top + li.ascent;
         for (const auto& [rx, ri] : li.runs) {
-            int oy = baseline - ri.ascent;
-            for (int y = 0; y < ri.h; ++y) {
-                int dy = oy + y;
+            const int oy = baseline - ri.ascent, ox = x0 + rx;
+            // The run's columns that land inside the text.
+            const int xa = std::max(0, -ox), xb = std::min(ri.w, width - ox);
+            for (int y = 0; y < ri.h && xa < xb; ++y) {
+                const int dy = oy + y;
                 if (dy < 0 || dy >= height) continue;
-                for (int x = 0; x < ri.w; ++x) {
-                    int dx = x0 + rx + x;
-                    if (dx < 0 || dx >= width) continue;
-                    unsigned a = ri.alpha[static_cast<size_t>(y) * static_cast<size_t>(ri.w) +
-                                          static_cast<size_t>(x)];
-                    uint8_t& d = cover[static_cast<size_t>(dy) * static_cast<size_t>(width) +
-                                       static_cast<size_t>(dx)];
-                    d = static_cast<uint8_t>(a + d * (255 - a) / 255);
+                const uint8_t* src = &ri.alpha[static_cast<size_t>(y) * ri.w];
+                uint8_t* dst = &cover[static_cast<size_t>(dy) * width];
+                for (int x = xa; x < xb; ++x) {
+                    const unsigned a = src[x], d = dst[ox + x];
+                    // Runs rarely overlap: most pixels land on nothing.
+                    dst[ox + x] = static_cast<uint8_t>(d == 0 ? a : a + d * (255 - a) / 255);
                 }
             }
         }
@@ -548,13 +547,9 @@ Image renderText(const std::string& nameOrFile, int pixelSize, const std::string
 
     out.width = width;
     out.height = height;
-    out.rgba.resize(cover.size() * 4);
-    for (size_t i = 0; i < cover.size(); ++i) {
-        out.rgba[i * 4 + 0] = 255;
-        out.rgba[i * 4 + 1] = 255;
-        out.rgba[i * 4 + 2] = 255;
-        out.rgba[i * 4 + 3] = cover[i];
-    }
+    out.rgba.assign(cover.size() * 4, 255);
+    uint8_t* rgba = out.rgba.data();
+    for (size_t i = 0; i < cover.size(); ++i) rgba[i * 4 + 3] = cover[i];
     return out;
 }
 
