@@ -67,8 +67,9 @@ public:
     }
 
 private:
-    static constexpr size_t kBudget = 8u << 20;  // pixel bytes
-    static size_t bytes(const Text& t) { return static_cast<size_t>(t.w) * t.h * 4; }
+    static constexpr size_t kBudget = 16u << 20;
+    // The pixels and, once drawn, the renderer's copy of them.
+    static size_t bytes(const Text& t) { return static_cast<size_t>(t.w) * t.h * 8; }
     std::list<std::pair<std::string, Text>> m_order;  // most recently used first
     std::unordered_map<std::string, std::list<std::pair<std::string, Text>>::iterator> m_index;
     size_t m_bytes = 0;
