@@ -469,11 +469,11 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
                 SDL_SetTextureAlphaMod(e.tex, 255);
             }
         };
-        // Turned by other than quarters into a frame of our own: turned from
-        // the flat copy as it is drawn, unless the angle holds for a third
-        // frame (a wobbling box holds one for two frames at most: a turned
-        // copy made of it would hardly be used).
-        const bool turnsHere = m_out && nearest;
+        // Turned by other than quarters, or mirrored, into a frame of our
+        // own: turned from the flat copy as it is drawn, unless the angle
+        // holds for a third frame (a wobbling box holds one for two frames
+        // at most: a turned copy made of it would hardly be used).
+        const bool turnsHere = m_out && (nearest || (angle == 0 && turned));
         if (const CopyEntry* e = cachedCopy(tex, key, dst, turnsHere ? 3 : 2)) {
             show(*e, {255, 255, 255, 255});
             return;
@@ -495,15 +495,21 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
             CopyKey flat{key.texture,          src,     std::trunc(dst.w),
                          std::trunc(dst.h),    0,       SDL_FLIP_NONE,
                          {255, 255, 255, 255}, nearest, true};
-            if (const CopyEntry* e = cachedCopy(tex, flat, dst); e && e->image) {
+            // Made at once where the frame is ours: SDL's own turn costs more.
+            if (const CopyEntry* e = cachedCopy(tex, flat, dst, turnsHere ? 1 : 2); e && e->image) {
                 clearIfPending();
                 // Placed and sampled as SDL turns a copy (its corner taken
                 // down to whole pixels, its samples half a pixel up and
                 // left), so the picture does not move when the copy is made.
-                e->image->drawTurned(canvas(), std::trunc(dst.x) + dst.w / 2.0,
-                                     std::trunc(dst.y) + dst.h / 2.0, dst.w / 2.0 - 0.5,
-                                     dst.h / 2.0 - 0.5, angle, flip & SDL_FLIP_HORIZONTAL,
-                                     flip & SDL_FLIP_VERTICAL, tint);
+                // The copy is trimmed to what shows: its centre moves by the
+                // trim on the side it is mirrored from.
+                const bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+                const int right = static_cast<int>(flat.w) - e->w - e->dx,
+                          bottom = static_cast<int>(flat.h) - e->h - e->dy;
+                e->image->drawTurned(
+                    canvas(), std::trunc(dst.x) + dst.w / 2.0, std::trunc(dst.y) + dst.h / 2.0,
+                    dst.w / 2.0 - 0.5 - (fx ? right : e->dx),
+                    dst.h / 2.0 - 0.5 - (fy ? bottom : e->dy), angle, fx, fy, tint);
                 return;
             } else if (e && e->tex) {
                 clearIfPending();
@@ -539,13 +545,15 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     // Made only for what is asked for again (twice in a frame, or in
     // `frames` frames running): a sprite that turns or grows every frame is
     // drawn directly, for a copy made now would never be used again.
-    auto [it, fresh] = m_asked.try_emplace(key, Asked{m_frame, 1});
-    if (fresh) return nullptr;
-    Asked& asked = it->second;
-    const bool sameFrame = asked.frame == m_frame;
-    if (!sameFrame) asked.frames = asked.frame + 1 == m_frame ? asked.frames + 1 : 1;
-    asked.frame = m_frame;
-    if (frames <= 2 ? !sameFrame && asked.frames < 2 : asked.frames < frames) return nullptr;
+    if (frames > 1) {
+        auto [it, fresh] = m_asked.try_emplace(key, Asked{m_frame, 1});
+        if (fresh) return nullptr;
+        Asked& asked = it->second;
+        const bool sameFrame = asked.frame == m_frame;
+        if (!sameFrame) asked.frames = asked.frame + 1 == m_frame ? asked.frames + 1 : 1;
+        asked.frame = m_frame;
+        if (frames == 2 ? !sameFrame && asked.frames < 2 : asked.frames < frames) return nullptr;
+    }
 
     CopyEntry e;
     e.key = key;
@@ -563,31 +571,26 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     // The room it may need; what it keeps is trimmed to its visible pixels.
     const size_t most = static_cast<size_t>(e.w) * e.h * 4;
     if (most > m_copyBudget / 4 || !makeRoom(most)) return nullptr;
-    SDL_Texture* target =
-        SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
-    if (!target) return nullptr;
-    // The copy as SDL would draw it, without blending, so the texture holds
-    // the final pixels (scaled, turned and tinted) ready to be blended.
-    clearIfPending();
-    SDL_RenderFlush(m_r);
-    SDL_SetRenderTarget(m_r, target);
-    m_offscreen = true;
-    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
-    SDL_RenderClear(m_r);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_FRect at{static_cast<float>(margin), static_cast<float>(margin), dst.w, dst.h};
-    copyDirect(tex, key.src, at, key.angle, static_cast<SDL_RendererFlip>(key.flip), key.tint,
-               key.nearest);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    m_readback.resize(static_cast<size_t>(e.w) * e.h);
-    const bool read = SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                           m_readback.data(), e.w * 4) == 0;
-    SDL_SetRenderTarget(m_r, nullptr);
-    m_offscreen = false;
-    SDL_DestroyTexture(target);
-    applyClip();
-    if (!read) return nullptr;
+    const SDL_RendererFlip flip = static_cast<SDL_RendererFlip>(key.flip);
+    if (m_out && ((key.angle != 0 && key.nearest) || (key.angle == 0 && flip != SDL_FLIP_NONE))) {
+        // Turned or mirrored (and tinted) by our own turn from the plain
+        // scaled copy: SDL turns into a frame without blending in three
+        // passes through its slowest blitters (tens of milliseconds).
+        if (!renderCopy(tex, key.src, {0, 0, dst.w, dst.h}, iw, ih, 0, SDL_FLIP_NONE,
+                        {255, 255, 255, 255}, key.nearest, m_flat))
+            return nullptr;
+        const BlendImage flat(m_flat.data(), iw, ih, iw);
+        m_readback.assign(static_cast<size_t>(e.w) * e.h, 0);
+        const Canvas into{m_readback.data(), e.w, e.h, e.w, 0, 0, e.w, e.h};
+        flat.drawTurned(into, margin + dst.w / 2.0, margin + dst.h / 2.0, dst.w / 2.0 - 0.5,
+                        dst.h / 2.0 - 0.5, key.angle, flip & SDL_FLIP_HORIZONTAL,
+                        flip & SDL_FLIP_VERTICAL, key.tint, true);
+    } else {
+        const SDL_FRect at{static_cast<float>(margin), static_cast<float>(margin), dst.w, dst.h};
+        if (!renderCopy(tex, key.src, at, e.w, e.h, key.angle, flip, key.tint, key.nearest,
+                        m_readback))
+            return nullptr;
+    }
     // Trimmed to the pixels that show: the corners of a turned copy and
     // the empty margins of a picture cost nothing to draw.
     int x0 = e.w, y0 = e.h, x1 = -1, y1 = -1;
@@ -601,8 +604,8 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
                 y1 = y;
             }
     }
-    if (key.whole && x1 >= 0) {
-        x0 = y0 = 0;  // to be turned about its centre: kept whole
+    if (key.whole && x1 >= 0 && !m_out) {
+        x0 = y0 = 0;  // for SDL to turn about its centre: kept whole
         x1 = e.w - 1;
         y1 = e.h - 1;
     }
@@ -634,6 +637,35 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     m_copyIndex[key] = m_copies.begin();
     m_asked.erase(key);
     return &m_copies.front();
+}
+
+bool SdlRenderer::renderCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& at, int w,
+                             int h, double angle, SDL_RendererFlip flip, Color4B tint, bool nearest,
+                             std::vector<uint32_t>& out)
+{
+    SDL_Texture* target =
+        SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return false;
+    // The copy as SDL would draw it, without blending, so the texture holds
+    // the final pixels (scaled, turned and tinted) ready to be blended.
+    clearIfPending();
+    SDL_RenderFlush(m_r);
+    SDL_SetRenderTarget(m_r, target);
+    m_offscreen = true;
+    SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderClear(m_r);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    copyDirect(tex, src, at, angle, flip, tint, nearest);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    out.resize(static_cast<size_t>(w) * h);
+    const bool read =
+        SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+    SDL_SetRenderTarget(m_r, nullptr);
+    m_offscreen = false;
+    SDL_DestroyTexture(target);
+    applyClip();
+    return read;
 }
 
 bool SdlRenderer::makeRoom(size_t bytes)

@@ -179,7 +179,7 @@ void BlendImage::draw(const Canvas& c, int x0, int y0, Color4B tint) const
 }
 
 void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, double oy,
-                            double angle, bool flipX, bool flipY, Color4B tint) const
+                            double angle, bool flipX, bool flipY, Color4B tint, bool replace) const
 {
     if (m_w == 0 || m_h == 0) return;
     const double rad = angle * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
@@ -206,10 +206,11 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         if (x0 >= x1) continue;
         // The row's samples, then blended; stepped in 16.16 fixed point.
         const double qx = x0 + 0.5 - px;
-        const auto fixed = [](double v) { return static_cast<int32_t>(std::floor(v * 65536)); };
-        int32_t ux = fixed(cs * qx + sn * qy + ox), uy = fixed(-sn * qx + cs * qy + oy);
-        const int32_t dx = static_cast<int32_t>(std::lround(cs * 65536)),
-                      dy = static_cast<int32_t>(std::lround(-sn * 65536));
+        // Steps and start truncated as SDL's own turn takes them, so that
+        // hard edges fall on the same pixels.
+        const int32_t dx = static_cast<int32_t>(cs * 65536), dy = static_cast<int32_t>(-sn * 65536);
+        int32_t ux = static_cast<int32_t>(dx * qx - dy * qy + ox * 65536),
+                uy = static_cast<int32_t>(dy * qx + dx * qy + oy * 65536);
         // The pixels inside the picture are one run: trim the ends to it.
         // (Negative coordinates wrap to large ones: one test for both sides.)
         const auto inside = [&](int i) {
@@ -232,7 +233,13 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
             sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
         else
             sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
-        blendSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0 + first, row.data(), n, tint);
+        uint32_t* out = c.pixels + static_cast<size_t>(y) * c.pitch + x0 + first;
+        if (!replace)
+            blendSpan(out, row.data(), n, tint);
+        else if (white(tint))
+            std::memcpy(out, row.data(), sizeof(uint32_t) * n);
+        else
+            for (int i = 0; i < n; ++i) out[i] = tinted(row[static_cast<size_t>(i)], tint);
     }
 }
 

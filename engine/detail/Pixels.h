@@ -39,8 +39,9 @@ public:
     // Turned by angle degrees (clockwise on screen) about the frame point
     // (px, py), where its own point (ox, oy) lands; mirrored first when
     // asked; nearest pixel, as SDL turns a copy that is not smoothed.
+    // `replace` writes the tinted pixels instead of blending them.
     void drawTurned(const Canvas& c, double px, double py, double ox, double oy, double angle,
-                    bool flipX, bool flipY, Color4B tint) const;
+                    bool flipX, bool flipY, Color4B tint, bool replace = false) const;
 
 private:
     // n samples along a row from (ux, uy), stepping (dx, dy), in 16.16.

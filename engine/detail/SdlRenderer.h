@@ -126,9 +126,15 @@ private:
     // inside the frame and its clip.
     bool reachesFrame(const SDL_FRect& dst, double angle) const;
     // The kept copy for key, made now if it was asked for in `frames`
-    // frames running (2: also twice in one frame); null if not (yet).
+    // frames running (2: also twice in one frame; 1: at once); null if not
+    // (yet).
     const CopyEntry* cachedCopy(SDL_Texture* tex, const CopyKey& key, const SDL_FRect& dst,
                                 int frames = 2);
+    // Draws src at `at` into a transparent w x h target as SDL draws it,
+    // without blending, and reads the pixels back into out.
+    bool renderCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& at, int w, int h,
+                    double angle, SDL_RendererFlip flip, Color4B tint, bool nearest,
+                    std::vector<uint32_t>& out);
     bool makeRoom(size_t bytes);
     void dropCopies();
     bool buildShape(Shape& s);
@@ -160,6 +166,7 @@ private:
     std::unordered_map<const void*, Shape> m_shapes;
     SDL_Texture* m_scratch = nullptr;  // output-sized target for rasterising shapes
     std::vector<uint32_t> m_readback;
+    std::vector<uint32_t> m_flat;  // a plain scaled copy, to be turned
 };
 
 }  // namespace engine::detail

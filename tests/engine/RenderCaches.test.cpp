@@ -187,3 +187,49 @@ TEST_F(RenderCachesTest, HugeAndOneColourSpritesShowTheirPart)
 }
 
 }  // namespace
+
+TEST_F(RenderCachesTest, MirroredAndTurnedPicturesWithAnEmptySideMatchFreshOnes)
+{
+    // Clear on its left third and top rows: a copy trimmed to what shows
+    // must still mirror and turn about the whole picture's centre.
+    Ref<Texture> tex = patternTexture(36, 30, [](int x, int y) {
+        const bool shows = x >= 12 && y >= 5;
+        return Color4B{static_cast<uint8_t>(40 + 5 * x), static_cast<uint8_t>(200 - 6 * y), 90,
+                       static_cast<uint8_t>(shows ? 255 : 0)};
+    });
+    struct Look {
+        float scaleX, scaleY, rotation;
+    };
+    const Look looks[] = {{1.3f, 1.3f, 180}, {-1.2f, 1.2f, 0},    {1.1f, -1.1f, 0},
+                          {-1.4f, 1.4f, 27}, {1.25f, 1.25f, -41}, {-0.9f, -0.9f, 12}};
+    for (int i = 0; i < 6; ++i) {
+        Ref<Sprite> s = Sprite::createWithTexture(tex);
+        s->setPosition({35.6f + (i % 3) * 62.3f, 45.2f + (i / 3) * 70.7f});
+        s->setScale(looks[i].scaleX, looks[i].scaleY);
+        s->setRotation(looks[i].rotation);
+        scene->addChild(s);
+    }
+    // The first frame turns the plain copies as it draws them; the third
+    // shows the turned copies kept by then.
+    director->setRenderCaches(true);
+    const Image first = frame();
+    frame();
+    const Image kept = frame();
+    director->setRenderCaches(false);
+    const Image fresh = frame();
+    director->setRenderCaches(true);
+    // A hard edge of a turn may fall on either side of a pixel; a copy
+    // mirrored or turned about the wrong centre moves hundreds of them.
+    auto moved = [&](const Image& a) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < fresh.rgba.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(a.rgba[i + k] - fresh.rgba[i + k]) > 3) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    EXPECT_LE(moved(first), 6);
+    EXPECT_LE(moved(kept), 6);
+}
