@@ -178,7 +178,8 @@ void SdlRenderer::fill(const SDL_FRect& f, Color4B c)
     }
     if (c.a == 255 && direct()) {
         // The corner and size truncated apart, at least a pixel, as SDL does.
-        fillDirect({static_cast<int>(r.x), static_cast<int>(r.y),
+        fillDirect(canvas(),
+                   {static_cast<int>(r.x), static_cast<int>(r.y),
                     std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)},
                    argb(c));
         return;
@@ -203,9 +204,8 @@ Canvas SdlRenderer::canvas()
     return c;
 }
 
-void SdlRenderer::fillDirect(const SDL_Rect& r, uint32_t color)
+void SdlRenderer::fillDirect(const Canvas& c, const SDL_Rect& r, uint32_t color)
 {
-    const Canvas c = canvas();
     const int x0 = std::max(r.x, c.clipX0), x1 = std::min(r.x + r.w, c.clipX1);
     const int y0 = std::max(r.y, c.clipY0), y1 = std::min(r.y + r.h, c.clipY1);
     if (x0 >= x1) return;
@@ -723,7 +723,8 @@ void SdlRenderer::drawSolidShape(const void* owner, const std::vector<Vertex>& v
         clearIfPending();
     }
     if (direct()) {
-        for (const Span& sp : s.spans) fillDirect(sp.rect, sp.color);
+        const Canvas c = canvas();
+        for (const Span& sp : s.spans) fillDirect(c, sp.rect, sp.color);
         return;
     }
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);

@@ -109,10 +109,10 @@ private:
     // Whether drawing may write the output's pixels itself: not while SDL
     // draws into a texture, nor with the caches off (then SDL draws all).
     bool direct() const { return m_out && m_caches && !m_offscreen; }
-    // An opaque rectangle straight into the output, within the clip. SDL
-    // fills every row with streaming stores, several times slower than
-    // plain ones for the narrow runs of a shape.
-    void fillDirect(const SDL_Rect& r, uint32_t argb);
+    // An opaque rectangle straight into c, within its clip. SDL fills
+    // every row with streaming stores, several times slower than plain
+    // ones for the narrow runs of a shape.
+    static void fillDirect(const Canvas& c, const SDL_Rect& r, uint32_t argb);
     // The output's pixels, clipped, after whatever SDL still holds is drawn.
     Canvas canvas();
     // The copy of tex's src at dst, turned by angle about its centre.
