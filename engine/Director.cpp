@@ -4,14 +4,8 @@
 //   Impl              the SDL objects, sizes, the input queue, touch owners
 //   create / destroy  SDL start-up (dummy driver and an RGBA surface headless)
 //   sizes             points, pixels and the fixed-height design resolution
-//   input             SDL events and injected ones share one queue; touches
-//                     go to the topmost button, else to scroll views and the
-//                     layers' listeners
 //   frame             events, updates, scroll ticks, draw, capture, present
-//
-// Nothing that calls game code walks a live child list: dispatch works on
-// handles collected first, so a callback may remove any node, even the one
-// it belongs to.
+// The input queue and its dispatch are in Input.cpp.
 #include "engine/Director.h"
 
 #include "engine/Button.h"
@@ -19,7 +13,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
-#include "engine/detail/SdlRenderer.h"
+#include "engine/detail/DirectorImpl.h"
 #include "engine/detail/SdlTexture.h"
 
 #include <SDL.h>
@@ -63,53 +57,6 @@ void keepFreedMemory()
 #endif
 }
 
-struct InputEvent {
-    enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Resize, Quit };
-    InputEvent(Kind k, int id_ = 0, Vec2 p = {}, int w_ = 0, int h_ = 0)
-        : kind(k), id(id_), topLeft(p), w(w_), h(h_)
-    {
-    }
-    Kind kind;
-    int id;        // finger, or key code
-    Vec2 topLeft;  // window points from the top-left
-    int w, h;      // resize, pixels
-};
-
-// Where a touch goes: a button owns it alone; otherwise a scroll view under
-// it may drag, and the layers' listeners follow it.
-struct TouchState {
-    Touch touch;
-    Ref<Button> button;
-    Ref<ScrollView> scroll;
-    bool layers = false;
-};
-
-// Touches for the layers, gathered while consecutive events have the same
-// phase, so that fingers that go down in the same frame arrive together.
-struct LayerBatch {
-    int phase = -1;  // 0 began, 1 moved, 2 ended, 3 cancelled
-    std::vector<Touch> touches;
-};
-
-struct Capture {
-    std::string path;
-    std::function<void(bool, const std::string&)> done;
-};
-
-// Calls fn(node) for n and its subtree in drawing order; hidden subtrees
-// are skipped when visibleOnly.
-template <class Fn>
-void walk(Node* n, bool visibleOnly, Fn& fn)
-{
-    if (visibleOnly && !n->isVisible()) return;
-    // As drawn: children of negative z, the node itself, then the others.
-    const std::vector<Ref<Node>>& kids = n->children();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) walk(kids[i].get(), visibleOnly, fn);
-    fn(n);
-    for (; i < kids.size(); ++i) walk(kids[i].get(), visibleOnly, fn);
-}
-
 std::string twoLetterCode(std::string s)
 {
     s = s.substr(0, s.find_first_of("_-.@"));
@@ -119,66 +66,7 @@ std::string twoLetterCode(std::string s)
     return ok ? s : std::string();
 }
 
-// Our key code for an SDL key; 0 for keys the game does not use.
-int keyCode(SDL_Scancode sc, Uint16 mod)
-{
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return digitKey(sc - SDL_SCANCODE_1 + 1);
-    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
-        return digitKey(sc - SDL_SCANCODE_KP_1 + 1);
-    switch (sc) {
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK:
-        case SDL_SCANCODE_BACKSPACE:
-            return kKeyBack;
-        case SDL_SCANCODE_F11:
-            return kKeyFullscreen;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return (mod & KMOD_ALT) ? kKeyFullscreen : 0;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
-
-struct Director::Impl {
-    DirectorConfig cfg;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    SDL_Surface* target = nullptr;  // headless: the frame itself
-    std::unique_ptr<detail::SdlRenderer> renderer;
-    bool renderCaches = true;
-    size_t copyBudget = 24u << 20;
-    Size frame, design;
-
-    std::vector<InputEvent> queue;
-    std::map<int, TouchState> touches;
-    std::map<SDL_FingerID, int> fingers;  // SDL finger -> our id (1, 2, ...)
-    LayerBatch batch;
-    bool background = false;
-    bool fullscreen = false;
-    int windowedW = 0, windowedH = 0;  // headless: the size before full screen
-    bool inFrame = false;
-    bool destroyAfterFrame = false;  // destroy() was called inside the frame
-    int64_t lastMs = -1;
-    std::vector<Capture> captures;
-
-    // ---- SDL objects ----
-    bool makeRenderer(int w, int h);
-    void freeRenderer();
-
-    // ---- sizes ----
-    void outputSize(int& w, int& h) const;
-    void windowPoints(int& w, int& h) const;
-    float scale() const;  // pixels per design point
-    Vec2 toWorld(Vec2 topLeft) const;
-
-    // ---- frame ----
-    void pump();
-    void drawScene(Scene* scene);
-    Image readPixels() const;
-};
 
 // ============================================================ create ====
 
@@ -479,7 +367,7 @@ void Director::setFullscreen(bool on)
         h = mode.h;
     }
     m.fullscreen = on;
-    m.queue.push_back({InputEvent::Resize, 0, {}, w, h});
+    m.queue.push_back({detail::InputEvent::Resize, 0, {}, w, h});
 }
 
 bool Director::isFullscreen() const { return m_impl->fullscreen; }
@@ -509,365 +397,6 @@ void Director::end()
     Ref<Scene> scene = std::move(m_scene);
     if (scene) scene->removeAllChildren();
 }
-
-// ============================================================= input ====
-
-void Director::injectTouchDown(int id, Vec2 p)
-{
-    m_impl->queue.push_back({InputEvent::Down, id, p});
-}
-void Director::injectTouchMove(int id, Vec2 p)
-{
-    m_impl->queue.push_back({InputEvent::Move, id, p});
-}
-void Director::injectTouchUp(int id, Vec2 p) { m_impl->queue.push_back({InputEvent::Up, id, p}); }
-void Director::injectTouchCancel(int id) { m_impl->queue.push_back({InputEvent::Cancel, id, {}}); }
-void Director::injectKeyPressed(int key)
-{
-    m_impl->queue.push_back({InputEvent::KeyDown, key, {}});
-}
-void Director::injectKeyReleased(int key) { m_impl->queue.push_back({InputEvent::KeyUp, key, {}}); }
-void Director::injectBackground() { m_impl->queue.push_back({InputEvent::Background}); }
-void Director::injectForeground() { m_impl->queue.push_back({InputEvent::Foreground}); }
-void Director::injectResize(int w, int h)
-{
-    m_impl->queue.push_back({InputEvent::Resize, 0, {}, w, h});
-}
-
-// SDL's own events, read into the same queue as injected ones.
-void Director::Impl::pump()
-{
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (cfg.headless) {
-            // No real input headless (tests inject it), but Ctrl-C, which SDL
-            // turns into a quit, must still end a long run.
-            if (e.type == SDL_QUIT) queue.push_back({InputEvent::Quit});
-            continue;
-        }
-        int ww, wh;
-        windowPoints(ww, wh);
-        switch (e.type) {
-            case SDL_QUIT:
-                queue.push_back({InputEvent::Quit});
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE:
-                        queue.push_back({InputEvent::Quit});
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        int pw, ph;
-                        outputSize(pw, ph);
-                        queue.push_back({InputEvent::Resize, 0, {}, pw, ph});
-                        break;
-                    }
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        queue.push_back({InputEvent::Background});
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        queue.push_back({InputEvent::Foreground});
-                        break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                queue.push_back({InputEvent::Background});
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                queue.push_back({InputEvent::Foreground});
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touch screens also send made-up mouse events; the finger events
-                // below carry those touches already.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down : InputEvent::Up,
-                                 0,
-                                 {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
-                    break;
-                queue.push_back({InputEvent::Move,
-                                 0,
-                                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                auto it = fingers.find(e.tfinger.fingerId);
-                if (it == fingers.end()) {
-                    if (e.type != SDL_FINGERDOWN) break;
-                    int id = 1;
-                    for (const auto& f : fingers) id = std::max(id, f.second + 1);
-                    it = fingers.emplace(e.tfinger.fingerId, id).first;
-                }
-                InputEvent::Kind k = e.type == SDL_FINGERDOWN ? InputEvent::Down
-                                     : e.type == SDL_FINGERUP ? InputEvent::Up
-                                                              : InputEvent::Move;
-                queue.push_back({k, it->second, {e.tfinger.x * ww, e.tfinger.y * wh}});
-                if (e.type == SDL_FINGERUP) fingers.erase(it);
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.type == SDL_KEYDOWN && e.key.repeat) break;
-                const int code = keyCode(e.key.keysym.scancode, e.key.keysym.mod);
-                if (code == 0) break;
-                queue.push_back(
-                    {e.type == SDL_KEYUP ? InputEvent::KeyUp : InputEvent::KeyDown, code});
-                break;
-            }
-            default:
-                break;
-        }
-    }
-}
-
-// Routes the queued events of one frame.
-class Director::Router {
-public:
-    Router(Director& d) : m_d(d), m_m(*d.m_impl) {}
-
-    void run()
-    {
-        std::vector<InputEvent> q;
-        q.swap(m_m.queue);
-        for (const InputEvent& e : q) {
-            if (m_d.m_ended) break;
-            if (e.kind > InputEvent::Cancel) flush();
-            // In the background the game gets no touches (a phone sends none).
-            if (e.kind <= InputEvent::Cancel && m_m.background) continue;
-            switch (e.kind) {
-                case InputEvent::Down:
-                    down(e.id, m_m.toWorld(e.topLeft));
-                    break;
-                case InputEvent::Move:
-                    move(e.id, m_m.toWorld(e.topLeft));
-                    break;
-                case InputEvent::Up:
-                    up(e.id, m_m.toWorld(e.topLeft), false);
-                    break;
-                case InputEvent::Cancel:
-                    up(e.id, {}, true);
-                    break;
-                case InputEvent::KeyDown:
-                case InputEvent::KeyUp:
-                    key(e.id, e.kind == InputEvent::KeyUp);
-                    break;
-                case InputEvent::Background:
-                    if (!m_m.background) {
-                        // Touches still down end as cancelled before the game leaves.
-                        std::vector<int> live;
-                        for (const auto& t : m_m.touches) live.push_back(t.first);
-                        for (int id : live) up(id, {}, true);
-                        flush();
-                        m_m.background = true;
-                        if (auto fn = m_d.onEnterBackground) fn();
-                    }
-                    break;
-                case InputEvent::Foreground:
-                    if (m_m.background) {
-                        m_m.background = false;
-                        if (auto fn = m_d.onEnterForeground) fn();
-                    }
-                    break;
-                case InputEvent::Resize:
-                    resize(e.w, e.h);
-                    break;
-                case InputEvent::Quit:
-                    m_d.end();
-                    break;
-            }
-        }
-        flush();  // events injected by the callbacks wait for the next frame
-    }
-
-private:
-    static Vec2 centre(const Button& b)
-    {
-        const Size cs = b.contentSize();
-        return b.convertToWorldSpace({cs.width / 2, cs.height / 2});
-    }
-
-    bool inScene(const Node* n) const
-    {
-        while (n->parent()) n = n->parent();
-        return m_d.m_scene && n == m_d.m_scene.get();
-    }
-
-    std::vector<Ref<Layer>> layers() const
-    {
-        std::vector<Ref<Layer>> out;
-        if (!m_d.m_scene) return out;
-        auto fn = [&](Node* n) {
-            if (auto* l = dynamic_cast<Layer*>(n)) out.emplace_back(l);
-        };
-        walk(m_d.m_scene.get(), false, fn);
-        std::reverse(out.begin(), out.end());  // topmost first
-        return out;
-    }
-
-    void down(int id, Vec2 p)
-    {
-        if (m_m.touches.count(id)) up(id, {}, true);  // a lost up: end the old touch first
-        if (!m_d.m_scene) return;
-        std::vector<Ref<Button>> buttons;
-        std::vector<Ref<ScrollView>> scrolls;
-        auto fn = [&](Node* n) {
-            if (auto* b = dynamic_cast<Button*>(n)) {
-                if (b->isEnabled() && b->isTouchEnabled()) buttons.emplace_back(b);
-            } else if (auto* s = dynamic_cast<ScrollView*>(n)) {
-                scrolls.emplace_back(s);
-            }
-        };
-        walk(m_d.m_scene.get(), true, fn);
-
-        TouchState st;
-        st.touch = {id, p, p, p};
-        for (auto it = buttons.rbegin(); it != buttons.rend() && !st.button; ++it)
-            if ((*it)->hitTest(p)) st.button = *it;
-        if (st.button) {
-            for (Node* n = st.button->parent(); n && !st.scroll; n = n->parent())
-                if (auto* s = dynamic_cast<ScrollView*>(n)) st.scroll = s;
-        } else {
-            for (auto it = scrolls.rbegin(); it != scrolls.rend() && !st.scroll; ++it)
-                if ((*it)->contains(p)) st.scroll = *it;
-            st.layers = true;
-        }
-        m_m.touches[id] = st;
-        if (st.scroll) st.scroll->dragBegan(p);
-        if (st.button) st.button->touchBegan(p);
-        if (st.layers) toLayers(0, st.touch);
-    }
-
-    void move(int id, Vec2 p)
-    {
-        auto it = m_m.touches.find(id);
-        if (it == m_m.touches.end()) return;
-        TouchState& live = it->second;
-        live.touch.previousLocation = live.touch.location;
-        live.touch.location = p;
-        TouchState st = live;  // callbacks below may change the map
-        if (st.button) {
-            if (st.scroll && st.scroll->dragMoved(p)) {
-                // Beyond the tap slop: the scroll view takes the touch over.
-                if (auto again = m_m.touches.find(id); again != m_m.touches.end())
-                    again->second.button.reset();
-                st.button->touchCancelled();
-            } else {
-                st.button->touchMoved(p);
-            }
-            return;
-        }
-        if (st.scroll) st.scroll->dragMoved(p);
-        if (st.layers) toLayers(1, st.touch);
-    }
-
-    void up(int id, Vec2 p, bool cancelled)
-    {
-        auto it = m_m.touches.find(id);
-        if (it == m_m.touches.end()) return;
-        TouchState st = std::move(it->second);
-        m_m.touches.erase(it);
-        if (!cancelled) {
-            st.touch.previousLocation = st.touch.location;
-            st.touch.location = p;
-        }
-        if (st.scroll) st.scroll->dragEnded();
-        if (st.button) {
-            if (cancelled || !inScene(st.button.get()))
-                st.button->touchCancelled();
-            else
-                st.button->touchEnded(p);
-        }
-        if (st.layers) toLayers(cancelled ? 3 : 2, st.touch);
-    }
-
-    void toLayers(int phase, const Touch& t)
-    {
-        LayerBatch& b = m_m.batch;
-        bool repeated = std::any_of(b.touches.begin(), b.touches.end(),
-                                    [&](const Touch& o) { return o.id == t.id; });
-        if (b.phase != phase || repeated) flush();
-        b.phase = phase;
-        b.touches.push_back(t);
-    }
-
-    void flush()
-    {
-        LayerBatch b = std::move(m_m.batch);
-        m_m.batch = {};
-        if (b.touches.empty() || m_d.m_ended) return;
-        for (const Ref<Layer>& l : layers()) {
-            if (m_d.m_ended) return;
-            const TouchListener& tl = l->touchListener();
-            std::function<void(const std::vector<Touch>&)> fn = b.phase == 0   ? tl.began
-                                                                : b.phase == 1 ? tl.moved
-                                                                : b.phase == 2 ? tl.ended
-                                                                               : tl.cancelled;
-            if (fn) fn(b.touches);
-        }
-    }
-
-    void key(int code, bool released)
-    {
-        if (code == kKeyFullscreen) {
-            if (!released) m_d.setFullscreen(!m_m.fullscreen);
-            return;
-        }
-        // A key held for a button is a finger on it, with an id of its own.
-        const int id = -code;
-        if (released && m_m.touches.count(id)) {
-            const Ref<Button> b = m_m.touches[id].button;
-            up(id, b ? centre(*b) : Vec2{}, !b);
-            return;
-        }
-        if (Ref<Button> b = m_d.buttonForKey ? m_d.buttonForKey(code) : Ref<Button>()) {
-            if (!released && !m_m.touches.count(id) && b->isVisibleInTree() && b->isEnabled() &&
-                b->isTouchEnabled() && inScene(b.get())) {
-                const Vec2 p = centre(*b);
-                TouchState st;
-                st.touch = {id, p, p, p};
-                st.button = b;
-                m_m.touches[id] = st;
-                b->touchBegan(p);
-            }
-            return;  // a button's key never reaches the layers
-        }
-        for (const Ref<Layer>& l : layers()) {
-            if (m_d.m_ended) return;
-            std::function<void(int)> fn =
-                released ? l->keyListener().released : l->keyListener().pressed;
-            const bool last = l->swallowsKeys() && l->isVisibleInTree();  // before fn hides it
-            if (fn) fn(code);
-            if (last) return;
-        }
-    }
-
-    void resize(int w, int h)
-    {
-        if (w <= 0 || h <= 0) return;
-        if (m_m.cfg.headless) {
-            int pw, ph;
-            m_m.outputSize(pw, ph);
-            if (pw != w || ph != h) {
-                m_m.freeRenderer();
-                if (!m_m.makeRenderer(w, h)) {
-                    log("Director: cannot resize to %dx%d", w, h);
-                    m_m.makeRenderer(pw, ph);
-                    return;
-                }
-                SDL_SetWindowSize(m_m.window, w, h);
-            }
-        }
-        if (auto fn = m_d.onResize) fn(w, h);
-    }
-
-    Director& m_d;
-    Impl& m_m;
-};
 
 // ============================================================= frame ====
 
@@ -905,7 +434,7 @@ bool Director::stepFrame(float dt)
     Impl& m = *m_impl;
     m.inFrame = true;
     m.pump();
-    Router(*this).run();
+    Router::run(*this);
 
     int64_t now = Clock::nowMs();
     if (dt < 0) {
@@ -923,7 +452,7 @@ bool Director::stepFrame(float dt)
             else if (auto* s = dynamic_cast<ScrollView*>(n))
                 scrolls.emplace_back(s);
         };
-        walk(m_scene.get(), false, fn);
+        detail::walk(m_scene.get(), false, fn);
         auto stillHere = [&](const Node* n) {
             while (n->parent()) n = n->parent();
             return m_scene && n == m_scene.get();
@@ -944,10 +473,10 @@ bool Director::stepFrame(float dt)
     if (!m_ended && !draw) ++m_frames;
     if (!m_ended && draw) {
         m.drawScene(m_scene.get());
-        std::vector<std::pair<Capture, bool>> done;
+        std::vector<std::pair<detail::Capture, bool>> done;
         if (!m.captures.empty()) {
             Image img = m.readPixels();
-            for (Capture& c : m.captures) {
+            for (detail::Capture& c : m.captures) {
                 bool ok = img.savePng(c.path);
                 done.emplace_back(std::move(c), ok);
             }

@@ -1,0 +1,115 @@
+// DirectorImpl.h - the director's state, shared by its frame (Director.cpp)
+// and its input queue (Input.cpp). Engine internal: it names SDL types.
+#pragma once
+
+#include "engine/Director.h"
+#include "engine/ScrollView.h"
+#include "engine/Touch.h"
+#include "engine/detail/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+
+struct InputEvent {
+    enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Resize, Quit };
+    InputEvent(Kind k, int id_ = 0, Vec2 p = {}, int w_ = 0, int h_ = 0)
+        : kind(k), id(id_), topLeft(p), w(w_), h(h_)
+    {
+    }
+    Kind kind;
+    int id;        // finger, or key code
+    Vec2 topLeft;  // window points from the top-left
+    int w, h;      // resize, pixels
+};
+
+// Where a touch goes: a button owns it alone; otherwise a scroll view under
+// it may drag, and the layers' listeners follow it.
+struct TouchState {
+    Touch touch;
+    Ref<Button> button;
+    Ref<ScrollView> scroll;
+    bool layers = false;
+};
+
+// Touches for the layers, gathered while consecutive events have the same
+// phase, so that fingers that go down in the same frame arrive together.
+struct LayerBatch {
+    int phase = -1;  // 0 began, 1 moved, 2 ended, 3 cancelled
+    std::vector<Touch> touches;
+};
+
+struct Capture {
+    std::string path;
+    std::function<void(bool, const std::string&)> done;
+};
+
+// Calls fn(node) for n and its subtree in drawing order; hidden subtrees
+// are skipped when visibleOnly.
+template <class Fn>
+void walk(Node* n, bool visibleOnly, Fn& fn)
+{
+    if (visibleOnly && !n->isVisible()) return;
+    // As drawn: children of negative z, the node itself, then the others.
+    const std::vector<Ref<Node>>& kids = n->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) walk(kids[i].get(), visibleOnly, fn);
+    fn(n);
+    for (; i < kids.size(); ++i) walk(kids[i].get(), visibleOnly, fn);
+}
+
+}  // namespace detail
+
+struct Director::Impl {
+    DirectorConfig cfg;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* target = nullptr;  // headless: the frame itself
+    std::unique_ptr<detail::SdlRenderer> renderer;
+    bool renderCaches = true;
+    size_t copyBudget = 24u << 20;
+    Size frame, design;
+
+    std::vector<detail::InputEvent> queue;
+    std::map<int, detail::TouchState> touches;
+    std::map<SDL_FingerID, int> fingers;  // SDL finger -> our id (1, 2, ...)
+    detail::LayerBatch batch;
+    bool background = false;
+    bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;  // headless: the size before full screen
+    bool inFrame = false;
+    bool destroyAfterFrame = false;  // destroy() was called inside the frame
+    int64_t lastMs = -1;
+    std::vector<detail::Capture> captures;
+
+    // ---- SDL objects ----
+    bool makeRenderer(int w, int h);
+    void freeRenderer();
+
+    // ---- sizes ----
+    void outputSize(int& w, int& h) const;
+    void windowPoints(int& w, int& h) const;
+    float scale() const;  // pixels per design point
+    Vec2 toWorld(Vec2 topLeft) const;
+
+    // ---- frame ----
+    void pump();
+    void drawScene(Scene* scene);
+    Image readPixels() const;
+};
+
+// Routes the queued events of one frame (Input.cpp).
+class Director::Router {
+public:
+    static void run(Director& d);
+};
+
+}  // namespace engine
