@@ -197,6 +197,9 @@ void HelloWorld::f_mode0_step()
 
         case 1003:
             f_anim_objs_anim_ended();
+            // The digit is back in its box and stays there while the pad climbs.
+            if (m_pressed_digit >= 1 && m_pressed_digit <= 9 && m_lbl_digits[m_pressed_digit])
+                m_lbl_digits[m_pressed_digit]->setPosition(o[0].end);
             f_playSound(100);
             o[0].start = m_field_origin + Vec2{m_pressed_digit + 2.5f, m_pressed_digit + 0.5f} * u;
             o[0].end = o[0].start + Vec2{u, 0};
@@ -481,9 +484,10 @@ void HelloWorld::f_mode0_draw(float dt)
         if (s == 90 && digit)
             digit->setOpacity(static_cast<uint8_t>(std::clamp(inv * 255, 0.0f, 255.0f)));
     }
-    // In 1003 to 1005 the carrier is the empty pad on its way to the next
-    // row; the digit went back into its box.
-    const bool pad_alone = step >= 1003 && step <= 1005;
+    // In 1003 the carrier takes the digit back into its box while the pads
+    // wait; in 1004 and 1005 it is the empty pad on its way to the next row,
+    // and the digit stays in its box.
+    const bool pad_alone = step == 1004 || step == 1005;
     if (step == 2 || step == 4 || step == 5 || step == 6 || step == 7 || pad_alone) f_redraw_Pad();
 
     // From the first ball on the digit rides on the pad; once shoved off it

@@ -185,6 +185,72 @@ TEST_F(Mode0Test, TipClimbsRowByRow)
     EXPECT_NE(g.m_a * 10 + g.m_b, 22);  // a new exercise
 }
 
+// The climb of the tip: the digit goes back into its box, then the empty
+// pad moves one unit right and one up, each from where it rests. The pads
+// never slide left nor jump, and every digit passed over stays in its box,
+// inside the staircase, up to the answer screen.
+TEST_F(Mode0Test, TipClimbLeavesEachDigitInItsBox)
+{
+    HelloWorld& g = game();
+    // Digit k rests in the last box of the row of k boxes.
+    auto inBox = [&](int k) {
+        const Vec2 p = units(g.m_lbl_digits[k]->position());
+        return std::abs(p.x - (k + 1.5f)) < 1e-3f && std::abs(p.y - (k + 0.5f)) < 1e-3f;
+    };
+    for (auto [a, b] : {std::pair{2, 2}, std::pair{1, 3}}) {
+        SCOPED_TRACE(std::to_string(a) + " + " + std::to_string(b));
+        exercise(0, a, b);
+        tip();
+        Vec2 last[2];
+        bool seen[2] = {false, false};
+        float largest = 0;
+        int climbs = 0, prev_step = 0, moves_left = 0;
+        ASSERT_TRUE(runToScreen([&] {
+            const int step = g.m_anim_step;
+            // Up to the row the tip ends on; the fly-up has its own path home.
+            const bool climbing = step < 5 || (step >= 1001 && step <= 1005);
+            for (int i = 0; i < 2; ++i) {
+                const SpriteRef& pad = g.m_pads[i];
+                if (!pad->isVisible() || !climbing) {
+                    seen[i] = false;
+                    continue;
+                }
+                const Vec2 p = units(pad->position());
+                if (seen[i]) {
+                    largest = std::max(largest, std::hypot(p.x - last[i].x, p.y - last[i].y));
+                    if (step == 1003 && p.x < last[i].x - 1e-3f) ++moves_left;
+                }
+                last[i] = p;
+                seen[i] = true;
+            }
+            if (step == 3 && prev_step == 1005) {
+                ++climbs;
+                for (int k = 1; k < g.m_pressed_digit; ++k) EXPECT_TRUE(inBox(k)) << k;
+            }
+            prev_step = step;
+        }));
+        EXPECT_EQ(climbs, 3);
+        EXPECT_EQ(moves_left, 0);
+        EXPECT_GT(largest, 0.0f);
+        EXPECT_LT(largest, 0.5f);  // a unit in a frame would be a jump
+        for (int k = 1; k <= 3; ++k) EXPECT_TRUE(inBox(k)) << k;
+
+        // What the child sees: the digit's ink in its box, none beside it.
+        const engine::Image img = captureFrame();
+        for (int k = 1; k <= 3; ++k) {
+            int in_box = 0, beside = 0;
+            for (float y = k + 0.1f; y < k + 0.9f; y += 0.05f)
+                for (float x = 0.1f; x < 0.9f; x += 0.05f) {
+                    in_box += near(pixel(img, k + 1 + x, y), {111, 59, 7}, 40);
+                    beside += near(pixel(img, k + 2 + x, y), {111, 59, 7}, 40);
+                }
+            EXPECT_GT(in_box, 10) << "digit " << k;
+            EXPECT_EQ(beside, 0) << "digit " << k;
+        }
+        ASSERT_TRUE(runToStep(0, 21000));
+    }
+}
+
 // A tap during a ball's fall ends it at once; from then on the flights
 // take a quarter of their time (an eighth of the distance instead of a half).
 TEST_F(Mode0Test, TapEndsTheFallAndHurriesTheRest)
