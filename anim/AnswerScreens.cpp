@@ -67,6 +67,9 @@ void HelloWorld::f_verdict_frame(float)
         f_Color_Change_bonus_plus(false);
         m_bl_last_answer_right = 1;
         f_playSound(9030);
+        // The next exercise comes up on this frame and clears the answer:
+        // the gift is judged now, once.
+        f_gift_for_right_answer();
     } else {
         m_bl_last_answer_right = 0;
         f_playSound(9040);

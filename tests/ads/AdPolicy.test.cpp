@@ -174,6 +174,64 @@ TEST_F(AdPolicy, InModes3And4EveryCallUntilTheNextExerciseEarnsAgain)
     EXPECT_EQ(g_last_time_gift_for_Ad_given, 0);
 }
 
+// Modes 3 and 4 lay the next exercise out on the frame of the verdict, so
+// the right answer is judged for its gift there, once: what the child taps
+// afterwards earns nothing, nor do a wrong answer and the tip.
+class GiftInModes3And4 : public AdPolicy, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        AdPolicy::SetUp();
+        ASSERT_TRUE(runStartUp());
+        tap("m_btn_mode[" + std::to_string(GetParam()) + "]");
+        ASSERT_TRUE(runUntil([&] { return game().m_shown_mode == GetParam(); }, 400));
+        ASSERT_TRUE(frames(2));
+    }
+    // The child's finger on digit d of the exercise on screen.
+    void answer(int d)
+    {
+        tap("m_btn_digit[" + std::to_string(d) + "]");
+        ASSERT_TRUE(frames(2));  // the verdict, then the reward step
+    }
+};
+
+TEST_P(GiftInModes3And4, ARightAnswerEarnsOneGiftAtItsVerdict)
+{
+    HelloWorld& g = game();
+    const int gifts = g.m_gifts_to_open;
+    answer(g.m_right_answer);
+    EXPECT_EQ(g.m_bl_last_answer_right, 1);
+    EXPECT_EQ(g.m_gifts_to_open, gifts + 1);
+    EXPECT_EQ(g__Ad_shown_times, 0);
+
+    // Two more releases before the next answer: nothing more.
+    tap("m_btn_sound");
+    tap("m_btn_sound");
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(g.m_gifts_to_open, gifts + 1);
+
+    answer(g.m_right_answer % 9 + 1);
+    EXPECT_EQ(g.m_bl_last_answer_right, 0);
+    EXPECT_EQ(g.m_gifts_to_open, gifts + 1);
+
+    // The tip (its button is not shown in these modes) on 0 + 1 names the
+    // right digit, but reveals it.
+    g.m_a = 0;
+    g.m_b = g.m_right_answer = 1;
+    press(g.m_btn_tip);
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(g.m_bl_last_answer_right, 1);
+    EXPECT_EQ(g.m_gifts_to_open, gifts + 1);
+
+    // No box falls in these modes, so the minute since the last fall never
+    // starts: the next right answer earns again.
+    answer(g.m_right_answer);
+    EXPECT_EQ(g.m_gifts_to_open, gifts + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GiftInModes3And4, ::testing::Values(3, 4),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
+
 TEST_F(AdPolicy, DismissedAdsAreCachedAgainWithEveryInterstitial)
 {
     RecordingAds& ads = recordAds();
