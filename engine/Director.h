@@ -122,7 +122,8 @@ public:
     // from scratch: the same picture but for edge rounding (tests compare).
     void setRenderCaches(bool on);
     bool renderCaches() const;
-    // Memory the cached copies may hold, in bytes (24 MB by default).
+    // Memory the cached copies may hold, in bytes (24 MB by default), for a
+    // 720 x 1280 frame; a larger frame may hold as much more as it has pixels.
     void setRenderCacheBudget(size_t bytes);
 
     // World point (origin bottom-left, design points) to window points from

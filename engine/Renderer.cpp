@@ -570,7 +570,7 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     e.dx = e.dy = -margin;
     // The room it may need; what it keeps is trimmed to its visible pixels.
     const size_t most = static_cast<size_t>(e.w) * e.h * 4;
-    if (most > m_copyBudget / 4 || !makeRoom(most)) return nullptr;
+    if (most > copyBudget() / 4 || !makeRoom(most)) return nullptr;
     const SDL_RendererFlip flip = static_cast<SDL_RendererFlip>(key.flip);
     if (m_out && ((key.angle != 0 && key.nearest) || (key.angle == 0 && flip != SDL_FLIP_NONE))) {
         // Turned or mirrored (and tinted) by our own turn from the plain
@@ -668,11 +668,20 @@ bool SdlRenderer::renderCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FR
     return read;
 }
 
+size_t SdlRenderer::copyBudget() const
+{
+    // The budget is for a 720 x 1280 frame; pictures grow with the frame,
+    // and a copy that no longer fits would be scaled anew every frame.
+    constexpr double kBase = 720.0 * 1280.0;
+    const double k = std::max(1.0, static_cast<double>(m_width) * m_height / kBase);
+    return static_cast<size_t>(static_cast<double>(m_copyBudget) * k);
+}
+
 bool SdlRenderer::makeRoom(size_t bytes)
 {
     // Only copies unused in this frame and the last may go: dropping one
     // still in use would make it again next frame, slower than no cache.
-    while (m_copyBytes + bytes > m_copyBudget) {
+    while (m_copyBytes + bytes > copyBudget()) {
         if (m_copies.empty() || m_copies.back().lastUsed + 1 >= m_frame) return false;
         CopyEntry& old = m_copies.back();
         if (old.tex) SDL_DestroyTexture(old.tex);

@@ -53,6 +53,7 @@ public:
 
     void setCaches(bool on);
     bool caches() const { return m_caches; }
+    // For a 720 x 1280 frame; larger frames get as much more as they have pixels.
     void setCopyBudget(size_t bytes) { m_copyBudget = bytes; }
 
     void drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) override;
@@ -135,6 +136,8 @@ private:
     bool renderCopy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& at, int w, int h,
                     double angle, SDL_RendererFlip flip, Color4B tint, bool nearest,
                     std::vector<uint32_t>& out);
+    // The copy budget for this frame's size.
+    size_t copyBudget() const;
     bool makeRoom(size_t bytes);
     void dropCopies();
     bool buildShape(Shape& s);
