@@ -104,7 +104,11 @@ std::string findResourceRoot(const std::string& executablePath)
 
 std::string resourceRootFor(const std::string& dir)
 {
-    fs::path d = fs::path(dir).lexically_normal();
+    // From the working directory: "res", "../res" and "." all name a folder.
+    std::error_code ec;
+    fs::path d = fs::absolute(dir, ec);
+    if (ec) d = dir;
+    d = d.lexically_normal();
     if (d.filename().empty() && d.has_parent_path()) d = d.parent_path();  // "res/"
     if (hasRes(d)) return d.string();
     // Names resolve against the root first, so a res/ folder of any name

@@ -56,7 +56,16 @@ std::string withSlash(std::string dir)
 
 }  // namespace
 
-void setResourceRoot(const std::string& dir) { g_root = dir; }
+void setResourceRoot(const std::string& dir)
+{
+    // Kept absolute: a resolved path is a name again for the next lookup
+    // (a font, a sound), and a relative one would resolve against the root
+    // a second time.
+    std::error_code ec;
+    const fs::path full = dir.empty() ? fs::path() : fs::absolute(dir, ec);
+    g_root = ec ? dir : full.lexically_normal().string();
+    if (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+}
 
 const std::string& resourceRoot() { return g_root; }
 

@@ -12,7 +12,8 @@ namespace engine {
 
 namespace Files {
 
-// The folder names are relative to (default: the working directory).
+// The folder names are relative to (default: the working directory); a
+// relative dir is taken from the working directory now and kept absolute.
 void setResourceRoot(const std::string& dir);
 const std::string& resourceRoot();
 // Appends a search path (relative to the root unless absolute); adding

@@ -36,11 +36,13 @@ struct Exit {
     std::string err;
 };
 
-// Runs exe with args (stdout dropped, stderr kept); `meanwhile` runs in this
-// process once the child started. Killed after 120 s.
+// Runs exe with args (stdout dropped, stderr kept) in the folder cwd (empty:
+// this one); `meanwhile` runs in this process once the child started. Killed
+// after 120 s.
 Exit run(const fs::path& exe, const std::vector<std::string>& args,
          const std::function<void(pid_t)>& meanwhile = {},
-         const std::vector<std::pair<std::string, std::string>>& env = {})
+         const std::vector<std::pair<std::string, std::string>>& env = {},
+         const std::string& cwd = "")
 {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -52,6 +54,7 @@ Exit run(const fs::path& exe, const std::vector<std::string>& args,
         ::dup2(fds[1], 2);
         ::close(fds[0]);
         for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -265,6 +268,38 @@ TEST_F(CommandLineFaults, WithoutItsFontTheGameSaysWhyAndExitsWithOne)
         run(tallyvox(), {"--frames", "5", "--headless"}, {}, {{"TALLYVOX_RES_DIR", empty}}).code,
         1);
     EXPECT_EQ(run(tallyvox(), {"--res-dir", empty}, {}, {{"SDL_VIDEODRIVER", "dummy"}}).code, 1);
+}
+
+TEST_F(CommandLineFaults, RelativeFoldersWorkFromAnyWorkingFolder)
+{
+    // Run from data/a/b; every folder and file is named relative to it.
+    const fs::path here = fs::path(dataDir()) / "a" / "b";
+    fs::create_directories(here);
+    const std::string source = fs::relative(TALLYVOX_SOURCE_DIR, here).string();
+    std::ofstream(here.parent_path() / "s.txt") << "frames 5\nshot in.png\nstate in.json\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+    } cases[] = {
+        {{"--res-dir", source + "/res"}, {}},
+        {{"--res-dir", source}, {}},
+        {{}, {{"TALLYVOX_RES_DIR", source + "/res/"}}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(here.parent_path() / "data");
+        std::vector<std::string> args{"--headless",  "--data-dir", "../data",  "--script",
+                                      "../s.txt",    "--frames",   "3",        "--screenshot",
+                                      "../shot.png", "--state",    "../s.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Exit e = run(tallyvox(), args, {}, c.env, here.string());
+        EXPECT_EQ(e.code, 0) << (c.args.empty() ? c.env[0].second : c.args[1]) << "\n" << e.err;
+        for (const fs::path& f :
+             {here / "in.png", here / "in.json", here / "../shot.png", here / "../s.json"}) {
+            EXPECT_GT(fs::exists(f) ? fs::file_size(f) : 0, 0u) << f;
+            fs::remove(f);
+        }
+        EXPECT_TRUE(fs::is_directory(here.parent_path() / "data"));
+    }
 }
 
 TEST_F(CommandLineFaults, AForeignResFolderNearTheExecutableIsPassedOver)
