@@ -301,6 +301,12 @@ RunResult ScenarioRunner::runLine(const std::string& rawLine, int number, const 
         const std::string value = restAfter(line, 2);
         if (cmd == "set") {
             if (!d->isHeadless()) return error("set works in headless runs only");
+            // The stage moves only with the start-up: a scene taken back to
+            // an earlier stage would be built again over itself.
+            if (w[1] == "m_stage" && value != std::to_string(gp_this->m_stage) &&
+                value.find_first_not_of("0123456789") == std::string::npos)
+                return error("set: m_stage follows the start-up (it is " +
+                             std::to_string(gp_this->m_stage) + ")");
             input();
             switch (setState(*gp_this, w[1], value)) {
                 case SetResult::Ok:

@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ExpectUnknownField", "expect m_nothing 1\n", 2, 1, "unknown field"},
         ScriptCase{"SetUnknownField", "set m_nothing 1\n", 2, 1, "unknown field"},
         ScriptCase{"SetBadValue", "set m_stage three\n", 2, 1, "bad value"},
+        // A stage the scene has passed would build the scene over itself.
+        ScriptCase{"SetAPassedStage", "frames 300\nset m_stage 0\nframes 5\n", 2, 2,
+                   "m_stage follows the start-up (it is 3)"},
+        ScriptCase{"SetTheSecondStageAgain", "frames 300\nset m_stage 1\nframes 5\n", 2, 2,
+                   "m_stage follows"},
+        ScriptCase{"SetTheStageItHolds", "frames 2\nset m_stage 3\nexpect m_stage 3\n", 0, 0, ""},
         ScriptCase{"SetByteOutOfRange", "set m_tip_shown 300\n", 2, 1, "bad value"},
         ScriptCase{"SetNodeProperty", "frames 2\nset m_btn_tip.visible 0\n", 2, 2, "read-only"},
         ScriptCase{"FloatWithinTolerance",
