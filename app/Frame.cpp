@@ -131,8 +131,13 @@ void HelloWorld::f_animation(float dt)
                 f_refresh_progress_bar();
             } else if (m_bl_boxes_loaded == 0) {
                 m_bl_boxes_loaded = 1;
-                setShown(m_btn_options, true);
-                setShown(m_options_icon, true);
+                // A sequence (the tip pressed during the loading) hid the
+                // controls; its end shows them again, the options button too.
+                // Opened now, the options screen would take over its timeline.
+                if (m_anim_step == 0) {
+                    setShown(m_btn_options, true);
+                    setShown(m_options_icon, true);
+                }
             }
         }
 

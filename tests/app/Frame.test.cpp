@@ -100,6 +100,30 @@ TEST_F(StartUp, OptionsButtonStaysHiddenUntilTheFrameAfterTheLastGiftBox)
     }
 }
 
+TEST_F(StartUp, ASequenceRunningWhenTheStartUpEndsGetsNoOptionsButtonUntilItEnds)
+{
+    ASSERT_TRUE(frames(3));
+    tap("m_btn_tip");  // the tip's sequence outlasts the loading
+    ASSERT_TRUE(runStartUp());
+    ASSERT_NE(game().m_anim_step, 0) << "the sequence ended before the start-up did";
+    for (int f = 0; f < 4000 && game().m_anim_step != 0; ++f) {
+        ASSERT_FALSE(shown("m_btn_options")) << "step " << game().m_anim_step;
+        ASSERT_TRUE(frame());
+    }
+    EXPECT_EQ(game().m_anim_step, 0);
+    EXPECT_TRUE(shown("m_btn_options"));
+    EXPECT_TRUE(shown("m_options_icon"));
+
+    // The run that found it: the options screen opened over the sequence
+    // held it for over a minute.
+    ASSERT_TRUE(restart());
+    app::ScenarioRunner runner(16);
+    runner.checkInvariants();
+    const app::RunResult r =
+        runner.runScript("frames 3\npoke m_btn_tip\nframes 150\npoke m_btn_options\nwait 65000\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
 TEST_F(StartUp, ProgressIndicatorFillsDuringPreloadAndHidesWithOneBoxLeft)
 {
     ASSERT_TRUE(frames(2));
