@@ -43,4 +43,17 @@ EMSCRIPTEN_KEEPALIVE const char* tallyvox_node(const char* name)
     return g_reply.c_str();
 }
 
+// The few fields start-up and play are timed by, cheap enough to ask each
+// frame: [m_stage, m_preload_step, m_bl_boxes_loaded, m_answer_count,
+// m_right_answer, m_anim_step]; "null" before the game exists.
+EMSCRIPTEN_KEEPALIVE const char* tallyvox_probe()
+{
+    g_reply = gp_this ? nlohmann::json::array({gp_this->m_stage, gp_this->m_preload_step,
+                                               gp_this->m_bl_boxes_loaded, gp_this->m_answer_count,
+                                               gp_this->m_right_answer, gp_this->m_anim_step})
+                            .dump()
+                      : "null";
+    return g_reply.c_str();
+}
+
 }  // extern "C"

@@ -12,28 +12,23 @@
 // Prints one line per check and the measured times; exit 0 all held, 1 a
 // check failed, 2 the browser could not be driven. Everything has a time
 // limit: the whole run ends within kRunLimitMs.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
+
+import {connect, evaluateIn, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
 
 const [url, chromium, outDir] = process.argv.slice(2);
 const kRunLimitMs = 240000;
-const kCallLimitMs = 20000;
 const kPhone = {width: 390, height: 844, deviceScaleFactor: 2, mobile: true};
 const kTablet = {width: 1024, height: 768, deviceScaleFactor: 1, mobile: true};
 const kMint = [205, 255, 236];
 
 fs.mkdirSync(outDir, {recursive: true});
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tallyvox-chromium-'));
-let browser = null;
+let stopBrowser = () => {};
 let failures = 0;
 
 function finish(code) {
-  if (browser && browser.exitCode === null) browser.kill('SIGKILL');
-  try {
-    fs.rmSync(profile, {recursive: true, force: true});
-  } catch {}
+  stopBrowser();
   process.exit(code);
 }
 setTimeout(() => {
@@ -47,87 +42,11 @@ function check(ok, what, detail = '') {
   return ok;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// --------------------------------------------------------- the browser ----
-function startBrowser() {
-  const args = [
-    '--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic',
-    '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-extensions', '--mute-audio', '--autoplay-policy=document-user-activation-required', '--lang=en-US', '--remote-debugging-port=0',
-    `--user-data-dir=${profile}`, `--window-size=${kPhone.width},${kPhone.height}`,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  args.push('about:blank');
-  browser = spawn(chromium, args, {stdio: ['ignore', 'ignore', 'pipe']});
-  return new Promise((resolve, reject) => {
-    let err = '';
-    const timer = setTimeout(() => reject(new Error('no DevTools address after 30 s: ' + err.slice(-500))), 30000);
-    browser.stderr.on('data', (d) => {
-      err += d;
-      const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-    browser.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${err.slice(-500)}`)));
-  });
-}
-
-class Cdp {
-  constructor(ws) {
-    this.ws = ws;
-    this.next = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    ws.onmessage = (ev) => {
-      const msg = JSON.parse(ev.data);
-      if (msg.id && this.pending.has(msg.id)) {
-        const {resolve, reject, timer} = this.pending.get(msg.id);
-        clearTimeout(timer);
-        this.pending.delete(msg.id);
-        if (msg.error) reject(new Error(JSON.stringify(msg.error)));
-        else resolve(msg.result);
-      } else if (msg.method) {
-        for (const fn of this.listeners) fn(msg);
-      }
-    };
-  }
-  send(method, params = {}, sessionId = undefined) {
-    const id = this.next++;
-    this.ws.send(JSON.stringify({id, method, params, sessionId}));
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.pending.delete(id);
-        reject(new Error(`${method}: no answer in ${kCallLimitMs / 1000} s`));
-      }, kCallLimitMs);
-      this.pending.set(id, {resolve, reject, timer});
-    });
-  }
-}
-
-function connect(wsUrl) {
-  return new Promise((resolve, reject) => {
-    const ws = new WebSocket(wsUrl);
-    const timer = setTimeout(() => reject(new Error('DevTools connection timed out')), 10000);
-    ws.onopen = () => {
-      clearTimeout(timer);
-      resolve(new Cdp(ws));
-    };
-    ws.onerror = () => reject(new Error('DevTools connection failed'));
-  });
-}
-
 // ------------------------------------------------------------ the page ----
 let cdp, session;
 const page = (method, params) => cdp.send(method, params, session);
 
-async function evaluate(expr) {
-  const r = await page('Runtime.evaluate', {expression: expr, returnByValue: true, awaitPromise: true});
-  if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.text}`);
-  return r.result.value;
-}
+const evaluate = (expr) => evaluateIn(cdp, session, expr);
 
 // The game's state dump, or null before the game exists.
 async function state() {
@@ -139,21 +58,6 @@ async function state() {
 async function node(name) {
   return JSON.parse(await evaluate(
     `Module.UTF8ToString(Module.ccall('tallyvox_node', 'number', ['string'], [${JSON.stringify(name)}]))`));
-}
-
-async function waitFor(what, fn, limitMs) {
-  const t0 = Date.now();
-  let last;
-  while (Date.now() - t0 < limitMs) {
-    try {
-      last = await fn();
-      if (last) return last;
-    } catch (e) {
-      last = e.message;
-    }
-    await sleep(100);
-  }
-  throw new Error(`${what}: not within ${limitMs / 1000} s${typeof last === "string" ? ": " + last : ""}`);
 }
 
 const startedUp = async () => {
@@ -255,8 +159,8 @@ async function tapDigit(label, digit) {
 // The page in a browser that lacks WebGL or WebAssembly: a plain message.
 async function withoutFeature(what, script) {
   const main = session;
-  const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
-  ({sessionId: session} = await cdp.send('Target.attachToTarget', {targetId, flatten: true}));
+  const {targetId, sessionId} = await openPage(cdp);
+  session = sessionId;
   try {
     await page('Page.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', {source: script});
@@ -273,15 +177,15 @@ async function withoutFeature(what, script) {
 
 async function main() {
   const t0 = Date.now();
-  const wsUrl = await startBrowser();
-  cdp = await connect(wsUrl);
+  const started = await startBrowser(chromium, kPhone);
+  stopBrowser = started.stop;
+  cdp = await connect(started.wsUrl);
   const errors = [];
   cdp.listeners.push((msg) => {
     if (msg.method === 'Runtime.exceptionThrown')
       errors.push(msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text);
   });
-  const {targetId} = await cdp.send('Target.createTarget', {url: 'about:blank'});
-  ({sessionId: session} = await cdp.send('Target.attachToTarget', {targetId, flatten: true}));
+  ({sessionId: session} = await openPage(cdp));
   await page('Page.enable');
   await page('Runtime.enable');
   // Start-up at one pixel per point (software GL in headless Chromium is
