@@ -1,54 +1,97 @@
-# Site.cmake - the browser build's page: build/web/site/ holds index.html,
-# tallyvox.js, tallyvox.wasm, tallyvox.data (the res/ tree), the manifest,
-# the icons and the offline worker.
+# Site.cmake - the browser build's page. The game links into build/web/out/;
+# web/site.mjs then makes build/web/site/: index.html, the offline worker,
+# the manifest and the icons under their own names, and every other file
+# (the game's .js and .wasm, the data packages and their loaders) under a
+# name that carries its content hash, each with a .br and a .gz beside it.
+#
+# The data comes in three packages: first.data, what the first play screen
+# needs (web/first-package.txt says how it was chosen), before the game
+# starts; later.data, the rest, fetched once the game runs; cjk.data, the
+# CJK fallback font, only for Chinese, Japanese and Korean, before the game.
 set(TALLYVOX_SITE "${CMAKE_BINARY_DIR}/site")
+set(_out "${CMAKE_BINARY_DIR}/out")
 target_sources(tallyvox PRIVATE "${CMAKE_SOURCE_DIR}/web/hooks.cpp")
 # Linking to .html trips a packaging fault in Debian's page minifier: link
 # to .js and ship our own page.
-set_target_properties(tallyvox PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TALLYVOX_SITE}")
-# The CJK fallback font (two thirds of the data) goes into a second file
-# that the page loads only for Chinese, Japanese and Korean.
-set(_cjk_font fonts/fallback/wqy-microhei.ttc)
+set_target_properties(tallyvox PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${_out}")
 target_link_options(tallyvox PRIVATE
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
-  "SHELL:--exclude-file *wqy-microhei.ttc"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   # CMake mangles the $ of the library functions SDL's audio needs.
   "@${CMAKE_SOURCE_DIR}/web/link.rsp"
   -lidbfs.js
+  -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1
   -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency,FS_createPath,FS_createDataFile,FS_createPreloadedFile)
-file(GLOB_RECURSE _res CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/res/*")
 set_property(TARGET tallyvox APPEND PROPERTY LINK_DEPENDS
-  ${_res} "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/web/link.rsp")
+  "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/web/link.rsp")
 
-set(_icons "${CMAKE_SOURCE_DIR}/packaging/icons/hicolor")
-set(_page
-  "${CMAKE_SOURCE_DIR}/web/index.html:index.html"
-  "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest:manifest.webmanifest"
-  "${CMAKE_SOURCE_DIR}/web/offline.js:offline.js"
-  "${_icons}/256x256/apps/org.tallyvox.Tallyvox.png:icon-256.png"
-  "${_icons}/512x512/apps/org.tallyvox.Tallyvox.png:icon-512.png"
-  "${_icons}/64x64/apps/org.tallyvox.Tallyvox.png:icon-64.png")
-set(_outs)
-foreach(_pair IN LISTS _page)
-  string(REPLACE ":" ";" _pair "${_pair}")
-  list(GET _pair 0 _from)
-  list(GET _pair 1 _to)
-  add_custom_command(OUTPUT "${TALLYVOX_SITE}/${_to}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${_from}" "${TALLYVOX_SITE}/${_to}"
-    DEPENDS "${_from}" VERBATIM)
-  list(APPEND _outs "${TALLYVOX_SITE}/${_to}")
+# ------------------------------------------------------- data packages ----
+set(_res "${CMAKE_SOURCE_DIR}/res")
+set(_cjk_font fonts/fallback/wqy-microhei.ttc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/first-package.txt")
+file(STRINGS "${CMAKE_SOURCE_DIR}/web/first-package.txt" _lines REGEX "^[^#]")
+set(_first)
+foreach(_line IN LISTS _lines)
+  string(REGEX REPLACE "^!" "" _glob "${_line}")
+  file(GLOB _files LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/${_glob}")
+  if(_line MATCHES "^!")
+    if(_files)
+      list(REMOVE_ITEM _first ${_files})
+    endif()
+  else()
+    if(NOT _files)
+      message(FATAL_ERROR "web/first-package.txt: nothing under res/ matches '${_line}'")
+    endif()
+    list(APPEND _first ${_files})
+  endif()
 endforeach()
-add_custom_target(tallyvox_page ALL DEPENDS ${_outs})
+list(REMOVE_DUPLICATES _first)
+file(GLOB_RECURSE _later LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/*")
+list(REMOVE_ITEM _later ${_first} ${_cjk_font})
 
 find_program(TALLYVOX_PYTHON3 python3 REQUIRED)
-add_custom_command(OUTPUT "${TALLYVOX_SITE}/cjk.data" "${TALLYVOX_SITE}/cjk.js"
-  COMMAND "${TALLYVOX_PYTHON3}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
-    "${TALLYVOX_SITE}/cjk.data"
-    "--preload" "${CMAKE_SOURCE_DIR}/res/${_cjk_font}@/res/${_cjk_font}"
-    "--js-output=${TALLYVOX_SITE}/cjk.js"
-  DEPENDS "${CMAKE_SOURCE_DIR}/res/${_cjk_font}" VERBATIM)
-add_custom_target(tallyvox_cjk ALL DEPENDS "${TALLYVOX_SITE}/cjk.data" "${TALLYVOX_SITE}/cjk.js")
+find_program(TALLYVOX_NODE NAMES node nodejs REQUIRED)
+set(_packages)
+foreach(_pkg first later cjk)
+  if(_pkg STREQUAL "first")
+    set(_files ${_first})
+  elseif(_pkg STREQUAL "later")
+    set(_files ${_later})
+  else()
+    set(_files ${_cjk_font})
+  endif()
+  set(_args)
+  set(_deps)
+  foreach(_f IN LISTS _files)
+    list(APPEND _args "${_res}/${_f}@/res/${_f}")
+    list(APPEND _deps "${_res}/${_f}")
+  endforeach()
+  add_custom_command(OUTPUT "${_out}/${_pkg}.data" "${_out}/${_pkg}.js"
+    COMMAND "${TALLYVOX_PYTHON3}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
+      "${_out}/${_pkg}.data" --no-node "--js-output=${_out}/${_pkg}.js" --preload ${_args}
+    DEPENDS ${_deps} "${CMAKE_SOURCE_DIR}/web/first-package.txt" VERBATIM)
+  list(APPEND _packages "${_out}/${_pkg}.data" "${_out}/${_pkg}.js")
+endforeach()
+
+# ---------------------------------------------------------------- site ----
+set(_icons "${CMAKE_SOURCE_DIR}/packaging/icons/hicolor")
+set(_page
+  "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest"
+  "${CMAKE_SOURCE_DIR}/web/offline.js"
+  "${_res}/center.png=ring-center.png" "${_res}/pental.png=ring-segment.png"
+  "${_icons}/256x256/apps/org.tallyvox.Tallyvox.png=icon-256.png"
+  "${_icons}/512x512/apps/org.tallyvox.Tallyvox.png=icon-512.png"
+  "${_icons}/64x64/apps/org.tallyvox.Tallyvox.png=icon-64.png")
+set(_page_deps)
+foreach(_p IN LISTS _page)
+  string(REGEX REPLACE "=.*" "" _p "${_p}")
+  list(APPEND _page_deps "${_p}")
+endforeach()
+add_custom_command(OUTPUT "${TALLYVOX_SITE}/index.html"
+  COMMAND "${TALLYVOX_NODE}" "${CMAKE_SOURCE_DIR}/web/site.mjs" "${_out}" "${TALLYVOX_SITE}"
+    --hashed tallyvox.js tallyvox.wasm first.js first.data later.js later.data cjk.js cjk.data
+    --page ${_page}
+  DEPENDS tallyvox ${_packages} ${_page_deps} "${CMAKE_SOURCE_DIR}/web/site.mjs" VERBATIM)
+add_custom_target(tallyvox_site ALL DEPENDS "${TALLYVOX_SITE}/index.html")

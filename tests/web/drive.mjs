@@ -18,7 +18,9 @@ import path from 'node:path';
 import {connect, evaluateIn, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
 
 const [url, chromium, outDir] = process.argv.slice(2);
-const kRunLimitMs = 240000;
+// The server (serve.mjs --hold) that holds the later package back until SIGUSR2.
+const serverPid = Number(process.env.TALLYVOX_SERVER_PID || 0);
+const kRunLimitMs = 280000;
 const kPhone = {width: 390, height: 844, deviceScaleFactor: 2, mobile: true};
 const kTablet = {width: 1024, height: 768, deviceScaleFactor: 1, mobile: true};
 const kMint = [205, 255, 236];
@@ -156,6 +158,33 @@ async function tapDigit(label, digit) {
         s ? `answers ${s.fields.m_answer_count}, chosen ${s.fields.m_chosen_answer}` : 'none');
 }
 
+// A right answer in mode 0 acted out to its answer screen, where the dog
+// must show; taps on the empty mint at the top hurry the steps on. The
+// answer screen is then touched away.
+async function rightAnswer(label, shot) {
+  const right = (await state()).fields.m_right_answer;
+  if (!check(await tapNode(`m_btn_digit[${right}]`), `${label}: the right digit ${right} is on the screen`)) return;
+  let dog = null, lastTap = Date.now();
+  const t0 = Date.now();
+  while (Date.now() - t0 < 60000 && !dog) {
+    const step = (await state()).fields.m_anim_step;
+    if (step === 10098) {
+      const d = await node('m_gift_dog_right');
+      if (d.shown) dog = d;
+    } else if (step !== 10099 && Date.now() - lastTap > 600) {
+      await tap(kPhone.width / 2, 30);
+      lastTap = Date.now();
+    }
+    await sleep(100);
+  }
+  if (dog) await screenshot(path.join(outDir, shot));
+  check(dog, `${label}: a right answer in mode 0 plays to the answer screen, and the dog shows`);
+  await tap(kPhone.width / 2, kPhone.height / 2);
+  const idle = await waitFor('the next exercise', async () => (await state()).fields.m_anim_step === 0, 20000)
+    .catch(() => false);
+  check(idle, `${label}: the answer screen goes and the next exercise stands`);
+}
+
 // The page in a browser that lacks WebGL or WebAssembly: a plain message.
 async function withoutFeature(what, script) {
   const main = session;
@@ -217,8 +246,16 @@ async function main() {
         await evaluate("(c => c.width + 'x' + c.height)(document.getElementById('canvas'))"));
   const p = await playScreen('phone', kPhone, 'phone');
   const adEn = p.nodes['m_ad_labels[0]'];
-  check(adEn && adEn.text.startsWith('VIEW ADS') && (await evaluate('Module.expectedDataFileDownloads')) === 1,
+  const cjkFetched = "performance.getEntriesByType('resource').some((e) => /\\/cjk\\.[0-9a-f]+\\.data$/.test(e.name))";
+  check(adEn && adEn.text.startsWith('VIEW ADS') && !(await evaluate(cjkFetched)),
         'phone: in English, without the CJK font', `"${adEn && adEn.text.split('\n')[0]}"`);
+
+  const wasm = await evaluate(`(() => {
+    const e = performance.getEntriesByType('resource').find((r) => /tallyvox\\.[0-9a-f]+\\.wasm$/.test(r.name));
+    return e ? [e.encodedBodySize, e.decodedBodySize] : null;
+  })()`);
+  check(wasm && wasm[0] > 0 && wasm[0] < wasm[1] / 2, 'phone: the game came compressed',
+        wasm ? `${wasm[0]} bytes for ${wasm[1]}` : 'no .wasm fetched');
 
   const soundWas = (await state()).fields.m_sound_on;
   check(soundWas === 1, 'phone: sound is on at the first visit');
@@ -237,6 +274,17 @@ async function main() {
   const synced = await waitFor('the settings kept',
     async () => (await evaluate('Module.tallyvoxSyncs || 0')) > syncs, 5000).catch(() => false);
   check(synced, 'phone: the settings went to IndexedDB');
+  // The server holds the later package back: the game plays without it,
+  // and the gifts and boxes are all there once it came.
+  const laterHere = () => evaluate('!!Module.tallyvoxLaterHere');
+  if (serverPid) {
+    check(!(await laterHere()), 'phone: the later package is still held back');
+    await rightAnswer('phone, later package held back', 'answer-held.png');
+    process.kill(serverPid, 'SIGUSR2');
+  }
+  check(await waitFor('the later package', laterHere, 60000).catch(() => false), 'phone: the later package came');
+  await rightAnswer('phone, later package in', 'answer.png');
+
   await tapDigit('phone', 3);
 
   // --- turned into a tablet, then a reload -----------------------------------
@@ -262,9 +310,8 @@ async function main() {
   check(s.fields.m_sound_on === 0, 'tablet: the sound setting survived the reload',
         `m_sound_on ${s.fields.m_sound_on}`);
   const ad = s.nodes['m_ad_labels[0]'];
-  const packages = await evaluate('Module.expectedDataFileDownloads');
-  check(ad && ad.text === '查看广告' && packages === 2,
-        'tablet: in Chinese, with the CJK font loaded', `"${ad && ad.text}", ${packages} data files`);
+  check(ad && ad.text === '查看广告' && (await evaluate(cjkFetched)),
+        'tablet: in Chinese, with the CJK font loaded', `"${ad && ad.text}"`);
   await tapDigit('tablet', 5);
 
   // The back key shows the exit button; the game's exit leaves a way back.

@@ -40,7 +40,8 @@ t1=$(now)
 command -v node >/dev/null || skip "no node to drive the browser"
 
 # A server on a free port; its first line names the port.
-node "$src/tests/web/serve.mjs" "$src/build/web/site" 0 >"$out/serve.log" 2>&1 &
+# The later data package is held back until drive.mjs lets it go (SIGUSR2).
+node "$src/tests/web/serve.mjs" "$src/build/web/site" 0 --hold '^/later\.[0-9a-f]+\.data$' >"$out/serve.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 url=""
@@ -51,12 +52,12 @@ for _ in $(seq 50); do
 done
 [ -n "$url" ] || { cat "$out/serve.log"; echo "FAIL: the server did not start"; exit 1; }
 
-timeout 300 node --no-warnings --experimental-websocket "$src/tests/web/drive.mjs" \
+TALLYVOX_SERVER_PID=$server timeout 320 node --no-warnings --experimental-websocket "$src/tests/web/drive.mjs" \
   "$url" "$browser" "$out"
 rc=$?
 site=$src/build/web/site
-for f in tallyvox.wasm tallyvox.js tallyvox.data; do
-  echo "size: $f $(wc -c <"$site/$f") bytes, $(gzip -9c "$site/$f" | wc -c) gzipped"
+for f in "$site"/*.wasm "$site"/*.js "$site"/*.data; do
+  [ -f "$f.br" ] && echo "size: $(basename "$f") $(wc -c <"$f") bytes, $(wc -c <"$f.br") as Brotli"
 done
 echo "time: build $((t1 - t0)) s, browser $(($(now) - t1)) s"
 [ $rc -eq 0 ] && echo "web test passed; screenshots in $out" && exit 0
