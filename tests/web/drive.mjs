@@ -285,6 +285,15 @@ async function main() {
   check(await waitFor('the later package', laterHere, 60000).catch(() => false), 'phone: the later package came');
   await rightAnswer('phone, later package in', 'answer.png');
 
+  // A pinch or a double tap on the game never zooms the page.
+  await page('Input.synthesizePinchGesture', {x: kPhone.width / 2, y: 40, scaleFactor: 2.5, gestureSourceType: 'touch'});
+  await tap(kPhone.width / 2, 30);
+  await sleep(60);
+  await tap(kPhone.width / 2, 30);
+  await sleep(500);
+  const zoom = await evaluate('window.visualViewport ? window.visualViewport.scale : 1');
+  check(zoom === 1, 'phone: a pinch and a double tap do not zoom the game', `scale ${zoom}`);
+
   await tapDigit('phone', 3);
 
   // --- turned into a tablet, then a reload -----------------------------------
