@@ -9,6 +9,7 @@
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "game/HelloWorld.h"
+#include "progress/Store.h"
 #include "share/DesktopSocial.h"
 
 #include <csignal>
@@ -136,6 +137,8 @@ int stopSignal() { return g_stopSignal; }
 bool start(const StartOptions& options)
 {
     if (!options.resourceRoot.empty()) engine::Files::setResourceRoot(options.resourceRoot);
+    // Outcomes are kept in the data folder of this run.
+    progress::open(engine::Files::writablePath());
 
     engine::DirectorConfig cfg;
     cfg.title = "Tallyvox";
@@ -207,6 +210,7 @@ void shutdown()
         engine::Settings::instance().flush();
     engine::Audio::stopAll();
     engine::Director::destroy();
+    progress::close();
     engine::Audio::end();
     plugin::AdPlugin::instance().setListener(nullptr);
     plugin::SocialPlugin::instance().setListener(nullptr);

@@ -3,10 +3,12 @@
 // One row per mode and exercise kind (kind + 2 * mode) holds the time
 // spent and the number of right, wrong, tipped and abandoned exercises.
 // Right and wrong answers also feed the two counters that raise the
-// difficulty of new exercises. The record lives in memory only.
+// difficulty of new exercises. The record lives in memory only; the
+// progress store keeps a copy of each outcome for the parents' report.
 #include "game/HelloWorld.h"
 
 #include "engine/Clock.h"
+#include "progress/Store.h"
 
 #include <cstdint>
 
@@ -51,6 +53,9 @@ void HelloWorld::f_update_Statistics(bool abandoned)
     // Tips and abandons count only once the child has answered something.
     if ((outcome == kTip || outcome == kAbandoned) && m_stats_recorded == 0) return;
     if (m < 0 || m > 4 || k < 0 || k > 1) return;
+    // Kept across runs too, for the parents' report.
+    progress::record(
+        {now, m, k, m_a, m_b, m_right_answer, m_chosen_answer, outcome, elapsed, m_speed_factor});
 
     int32_t* row = m_stats_table[k + 2 * m];
     add_wrapping(row[kCountColumns], 1);
