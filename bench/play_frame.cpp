@@ -18,6 +18,7 @@
 #include "engine/Files.h"
 #include "engine/Sprite.h"
 #include "game/HelloWorld.h"
+#include "progress/Store.h"
 
 #include "bench/BenchSupport.h"
 
@@ -148,6 +149,41 @@ int giftPictures()
     return n;
 }
 
+// Frames in which a mode-3 answer is recorded, with the progress store open
+// and closed by turns (answer by answer, so a drift of the machine hits both);
+// prints both medians and the difference, the store's cost a frame.
+void measureStore(const std::string& dataDir, int answers, Timing ref)
+{
+    const char* kOn = "mode 3 answer, progress store";
+    const char* kOff = "mode 3 answer, no store";
+    if (!bench::wanted(g_options, kOn) && !bench::wanted(g_options, kOff)) return;
+    std::vector<double> on, off;
+    for (int i = 0; i < answers && !g_run.gameEnded(); ++i) {
+        const bool store = i % 2 == 0;
+        if (store != (progress::current() != nullptr)) {
+            if (store)
+                progress::open(dataDir);
+            else
+                progress::close();
+        }
+        const int right = std::clamp(field("m_right_answer"), 1, 9);
+        script("down m_btn_digit[" + std::to_string(right) + "]\nframes 1\n");
+        script("up m_btn_digit[" + std::to_string(right) + "]\n");
+        auto t = Clock::now();
+        g_run.frame();  // the answer is recorded in this frame
+        (store ? on : off).push_back(msSince(t));
+        script("frames 2\n");
+    }
+    if (!progress::current()) progress::open(dataDir);
+    const Timing a = summarise(on), b = summarise(off);
+    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", kOn, a.min, a.median,
+                ref.median > 0 ? a.median / ref.median : 0.0);
+    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", kOff, b.min, b.median,
+                ref.median > 0 ? b.median / ref.median : 0.0);
+    std::printf("progress store a frame: %.3f ms\n", a.median - b.median);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +239,10 @@ int main(int argc, char** argv)
         std::string name = "play mode " + std::to_string(mode) + " idle";
         measure(name.c_str(), frames, ref);
     }
+
+    // ---- answers in mode 3 with and without the progress store ----
+    script("tap m_btn_mode[3]\nwait 2500\n");
+    measureStore(data.string() + "/", quick ? 20 : 400, ref);
 
     // ---- a mode-0 sequence: the right digit, again whenever it is over ----
     script("tap m_btn_mode[0]\nwait 2500\n");
