@@ -7,6 +7,13 @@
 // nothing. This needs no Mix_ChannelFinished callback (which runs on the
 // audio thread) and so no locking.
 //
+// The voice plays on channel 0, reserved so that no effect takes it; the
+// effects have channels 1 to 32. An utterance is one chunk of its own: the
+// decoded words copied one after another with silence between them. Ducking
+// is a mixer effect on each effect channel that scales its samples while the
+// voice channel's own (empty) effect says it is mixing; both run on the
+// audio thread and meet in one atomic flag.
+//
 // Devices: the system's default audio driver first; when it gives no
 // device, SDL's silent "dummy" driver, so decoding, preloading and channel
 // timing still work and nothing is heard. Only when even that fails (or
@@ -21,6 +28,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +38,8 @@ namespace engine::Audio {
 
 namespace {
 
-constexpr int kChannels = 32;
+constexpr int kChannels = 32;            // the effects', 1..32
+constexpr int kVoiceChannel = 0;         // reserved: Mix_PlayChannel(-1) never takes it
 constexpr size_t kMaxLogEntries = 4096;  // the log is for tests; keep a long run bounded
 
 enum class State { Closed, Open, NoDevice };
@@ -49,11 +58,21 @@ struct Mixer {
     bool deviceEnabled = true;
     bool subsystemInited = false;  // SDL_InitSubSystem(AUDIO) succeeded
     int nextId = 1;
-    Channel channels[kChannels];
+    Channel channels[kChannels + 1];          // by mixer channel; [0] is the voice's, unused here
     std::map<int, int> channelOf;             // live id -> channel
     std::map<std::string, Mix_Chunk*> cache;  // resolved path -> chunk (null: bad file)
     std::vector<LogEntry> log;
+    // The voice: the utterance playing and the samples it points into.
+    Mix_Chunk* voiceChunk = nullptr;
+    std::vector<Uint8> voicePcm;
+    bool canDuck = false;  // 16-bit samples, which the duck effect scales
+    float duckStep = 1;    // gain change per sample: a 10 ms ramp
 };
+
+// Set by the voice channel's effect while it mixes, cleared when it stops.
+std::atomic<bool> g_voiceSpeaking{false};
+// The effects' gain now, by channel (audio thread only, once registered).
+float g_duckGain[kChannels + 1];
 
 Mixer& mixer()
 {
@@ -71,8 +90,34 @@ void record(LogEntry::Kind kind, int id, const std::string& file)
 bool openMixer()
 {
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-    Mix_AllocateChannels(kChannels);
+    Mix_AllocateChannels(kChannels + 1);
+    Mix_ReserveChannels(1);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    Mixer& m = mixer();
+    m.canDuck = format == AUDIO_S16SYS && freq > 0 && channels > 0;
+    if (m.canDuck) m.duckStep = (1 - kVoiceDuckGain) / (0.01f * freq * channels);
     return true;
+}
+
+// The voice channel's effect: it changes nothing, it only tells the effect
+// channels (mixed after channel 0 in every pass) that the voice is on.
+void voiceMixing(int, void*, int, void*) { g_voiceSpeaking.store(true, std::memory_order_relaxed); }
+void voiceDone(int, void*) { g_voiceSpeaking.store(false, std::memory_order_relaxed); }
+
+// An effect channel's samples, softened while the voice speaks.
+void duckEffect(int, void* stream, int len, void* udata)
+{
+    float& gain = *static_cast<float*>(udata);
+    const float target = g_voiceSpeaking.load(std::memory_order_relaxed) ? kVoiceDuckGain : 1.0f;
+    if (gain == 1.0f && target == 1.0f) return;
+    const float step = mixer().duckStep;
+    Sint16* s = static_cast<Sint16*>(stream);
+    for (int i = 0, n = len / 2; i < n; ++i) {
+        gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+        s[i] = static_cast<Sint16>(s[i] * gain);
+    }
 }
 
 // The full path of a sound, or empty with one log line per name.
@@ -127,10 +172,12 @@ int liveChannel(int id)
     return ch;
 }
 
+// Every effect; the voice goes on.
 void haltAll()
 {
     Mixer& m = mixer();
-    if (m.state == State::Open) Mix_HaltChannel(-1);
+    if (m.state == State::Open)
+        for (int ch = 1; ch <= kChannels; ++ch) Mix_HaltChannel(ch);
     for (auto& c : m.channels) c = {};
     m.channelOf.clear();
 }
@@ -194,21 +241,26 @@ int play(const std::string& file, float volume)
         // Every channel busy: the oldest play (lowest id) makes room. Ids
         // order plays exactly, where the mixer's start times tie within a ms.
         int oldest = -1;
-        for (int i = 0; i < kChannels; ++i)
+        for (int i = 1; i <= kChannels; ++i)
             if (m.channels[i].id && (oldest < 0 || m.channels[i].id < m.channels[oldest].id))
                 oldest = i;
-        if (oldest < 0) oldest = 0;
+        if (oldest < 0) oldest = 1;
         Mix_HaltChannel(oldest);
         ch = Mix_PlayChannel(oldest, chunk, 0);
     }
     int id = m.nextId++;
     record(LogEntry::Play, id, file);
-    if (ch < 0 || ch >= kChannels) {
+    if (ch < 1 || ch > kChannels) {
         log("Audio: cannot play %s: %s", file.c_str(), Mix_GetError());
         return id;  // a valid id that names a play that already ended
     }
     float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     Mix_Volume(ch, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    if (m.canDuck) {
+        // Effects end with their sound, so each play registers its own.
+        g_duckGain[ch] = g_voiceSpeaking.load(std::memory_order_relaxed) ? kVoiceDuckGain : 1.0f;
+        Mix_RegisterEffect(ch, duckEffect, nullptr, &g_duckGain[ch]);
+    }
     if (int old = m.channels[ch].id) m.channelOf.erase(old);
     m.channels[ch] = {id, chunk};
     m.channelOf[id] = ch;
@@ -232,6 +284,77 @@ void stopAll()
     haltAll();
 }
 
+bool say(const std::vector<std::string>& files, int gapMs)
+{
+    std::vector<std::string> paths;
+    for (const std::string& f : files) {
+        paths.push_back(resolveSound(f));
+        if (paths.back().empty()) return false;
+    }
+    if (!init()) return !paths.empty();
+    std::vector<Mix_Chunk*> chunks;
+    for (const std::string& p : paths) {
+        chunks.push_back(chunkFor(p));
+        if (!chunks.back()) return false;
+    }
+    if (chunks.empty()) return false;
+
+    // Every cached chunk is in the device's format, so words join as bytes.
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const size_t frame = static_cast<size_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+    const size_t gap =
+        static_cast<size_t>(freq) * static_cast<size_t>(std::max(gapMs, 0)) / 1000 * frame;
+    size_t total = gap * (chunks.size() - 1);
+    for (const Mix_Chunk* c : chunks) total += c->alen;
+
+    stopVoice();
+    Mixer& m = mixer();
+    m.voicePcm.assign(total, format == AUDIO_U8 ? 0x80 : 0);  // silence
+    size_t at = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        if (i > 0) at += gap;
+        std::copy(chunks[i]->abuf, chunks[i]->abuf + chunks[i]->alen, m.voicePcm.begin() + at);
+        at += chunks[i]->alen;
+    }
+    m.voiceChunk = Mix_QuickLoad_RAW(m.voicePcm.data(), static_cast<Uint32>(total));
+    if (!m.voiceChunk) {
+        m.voicePcm.clear();
+        return false;
+    }
+    Mix_Volume(kVoiceChannel, MIX_MAX_VOLUME);
+    // Registered while the channel is idle, so its first pass already ducks.
+    if (m.canDuck) Mix_RegisterEffect(kVoiceChannel, voiceMixing, voiceDone, nullptr);
+    if (Mix_PlayChannel(kVoiceChannel, m.voiceChunk, 0) < 0) {
+        log("Audio: cannot say %s: %s", files.front().c_str(), Mix_GetError());
+        stopVoice();
+        return false;
+    }
+    return true;
+}
+
+void stopVoice()
+{
+    Mixer& m = mixer();
+    if (m.state == State::Open) {
+        Mix_HaltChannel(kVoiceChannel);  // before its samples go
+        Mix_UnregisterAllEffects(kVoiceChannel);
+    }
+    g_voiceSpeaking.store(false, std::memory_order_relaxed);
+    if (m.voiceChunk)
+        Mix_FreeChunk(m.voiceChunk);  // quick-loaded: frees the chunk, not the samples
+    m.voiceChunk = nullptr;
+    m.voicePcm.clear();
+}
+
+bool isSpeaking()
+{
+    Mixer& m = mixer();
+    return m.state == State::Open && m.voiceChunk && Mix_Playing(kVoiceChannel) &&
+           Mix_GetChunk(kVoiceChannel) == m.voiceChunk;
+}
+
 void end()
 {
     record(LogEntry::End, 0, {});
@@ -244,6 +367,7 @@ void closeEverything()
 {
     Mixer& m = mixer();
     haltAll();
+    stopVoice();
     for (auto& [path, chunk] : m.cache)
         if (chunk) Mix_FreeChunk(chunk);
     m.cache.clear();

@@ -36,6 +36,19 @@ bool isPlaying(int id);
 // a mixer only the file's header is checked.
 bool canDecode(const std::string& file);
 
+// --- the voice -------------------------------------------------------------
+// Says the files one after another with gapMs of silence between them, at
+// full volume on the voice channel, cutting whatever it was saying. False
+// (one log line) when a file is missing or does not decode: nothing is said
+// then. Without a mixer it only checks that the files exist.
+bool say(const std::vector<std::string>& files, int gapMs);
+// Stops what the voice is saying (the sound switch does; end() too).
+void stopVoice();
+// True while the voice speaks (always false without a mixer).
+bool isSpeaking();
+// Gain of the effects while the voice speaks (about -6 dB).
+inline constexpr float kVoiceDuckGain = 0.5f;
+
 // --- tests and silent runs -------------------------------------------------
 // false: closes the device and runs with no mixer at all until set back.
 void setDeviceEnabled(bool on);

@@ -211,3 +211,60 @@ TEST_F(AudioTest, EndClosesAndTheNextPlayReopens)
     EXPECT_GT(b, a);
     EXPECT_TRUE(Audio::isPlaying(b));
 }
+
+// The voice: its own channel, which effects neither take nor stop, one
+// utterance at a time.
+TEST_F(AudioTest, TheVoiceKeepsItsChannelBesideTheEffects)
+{
+    if (!haveMixer()) GTEST_SKIP() << "no mixer on this machine";
+    ASSERT_TRUE(Audio::say({"mp3/long.wav", "mp3/short.wav"}, 120));
+    EXPECT_TRUE(Audio::isSpeaking());
+
+    // All 32 effect channels fill and stop around it.
+    std::vector<int> ids;
+    for (int i = 0; i < 32; ++i) ids.push_back(Audio::play("mp3/long.wav"));
+    int playing = 0;
+    for (int id : ids) playing += Audio::isPlaying(id);
+    EXPECT_EQ(playing, 32);
+    EXPECT_TRUE(Audio::isSpeaking());
+    Audio::stop(ids.front());
+    Audio::stopAll();
+    EXPECT_TRUE(Audio::isSpeaking());
+
+    // A new utterance replaces the last; stopVoice() and end() silence it.
+    ASSERT_TRUE(Audio::say({"mp3/short.wav"}, 0));
+    EXPECT_TRUE(Audio::isSpeaking());
+    for (int i = 0; i < 100 && Audio::isSpeaking(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Audio::isSpeaking()) << "a 30 ms word still speaking after a second";
+    ASSERT_TRUE(Audio::say({"mp3/long.wav"}, 0));
+    Audio::stopVoice();
+    EXPECT_FALSE(Audio::isSpeaking());
+    ASSERT_TRUE(Audio::say({"mp3/long.wav"}, 0));
+    Audio::end();
+    EXPECT_FALSE(Audio::isSpeaking());
+    // What the voice says stays out of the effects' play log.
+    for (const Audio::LogEntry& e : Audio::playLog())
+        EXPECT_EQ(e.file.find("short"), std::string::npos);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(AudioTest, TheVoiceSaysNothingWhenAWordIsMissingOrBroken)
+{
+    for (bool device : {true, false}) {
+        Audio::setDeviceEnabled(device);
+        SCOPED_TRACE(device ? "with mixer" : "without mixer");
+        Audio::init();
+        EXPECT_FALSE(Audio::say({"mp3/short.wav", "mp3/none.mp3"}, 100));
+        EXPECT_FALSE(Audio::say({}, 100));
+        EXPECT_FALSE(Audio::isSpeaking());
+        EXPECT_EQ(Audio::say({"mp3/long.wav"}, 100), true);
+        EXPECT_EQ(Audio::isSpeaking(), Audio::hasDevice());
+        if (Audio::hasDevice()) {
+            // A broken word keeps the voice from starting, and what it said goes on.
+            EXPECT_FALSE(Audio::say({"mp3/broken.mp3"}, 0));
+            EXPECT_TRUE(Audio::isSpeaking());
+        }
+        Audio::stopVoice();
+    }
+}
