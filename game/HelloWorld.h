@@ -539,6 +539,16 @@ public:
     // ----- share/ -----
     // (the share flow lives in Cmake_fb_photo, m_fb_photo)
 
+    // ----- sound/ (the voice) -----
+    struct Voice_Clip {
+        std::string clip;  // "<lang>/<word>"
+        int64_t ms;        // frame time it was asked for
+    };
+    std::vector<Voice_Clip> m_voice_said{};  // every clip asked for since the start, in order
+    int m_voice_hold_digit{};                // the digit said in the running hold (0: none yet)
+    void f_voice_say_held_digit(int d);      // the preview of a held digit starts
+    void f_voice_say_answer();               // the exercise with its right answer
+
 
 protected:
     HelloWorld();
