@@ -74,6 +74,7 @@ void HelloWorld::f_verdict_frame(float)
         m_bl_last_answer_right = 0;
         f_playSound(9040);
     }
+    f_voice_say_answer();  // before the next exercise replaces it
     m_verdict_duration_ms = kVerdictMs;
     m_verdict_start_ms = engine::Clock::nowMs();
     m_anim_step = 0;
@@ -121,6 +122,7 @@ void HelloWorld::f_open_answer_screen(bool right)
         f_show_right_answer_scr_first();
     else
         f_show_wrong_answer_scr_first();
+    f_voice_say_answer();
     m_step_duration_ms = kScreenMs;
     m_step_start_ms = engine::Clock::nowMs();
     f_recount_anim_ratio();

@@ -56,6 +56,7 @@ void HelloWorld::f_idle_frame(float dt)
                 m_lbl_answer->setColor(digit ? kPreviewGrey : kAnswerBrown);
             }
             setShown(m_lbl_answer_ghost.get(), digit);
+            if (digit) f_voice_say_held_digit(m_pressed_digit);
         } else if (m_pressed_digit == 0) {
             f_check_ad_height();
             f_idle_wave(now);

@@ -74,6 +74,7 @@ void HelloWorld::menuButtonCallback(engine::Button* sender, int event)
 
     switch (event) {
         case kBegan:
+            if (d != 0) m_voice_hold_digit = 0;  // a new hold says its digit again
             if (m_anim_step != 0) return;
             m_pressed_digit = d;
             if ((d != 0 || is(sender, m_btn_tip)) && m_mode <= 2) f_playSound(9400);

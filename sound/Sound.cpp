@@ -90,7 +90,10 @@ void HelloWorld::f_btn_Sound_selected()
 {
     const bool was_on = m_sound_on != 0;
     m_sound_on = was_on ? 0 : 1;
-    if (was_on) engine::Audio::stopAll();
+    if (was_on) {
+        engine::Audio::stopAll();
+        engine::Audio::stopVoice();
+    }
     engine::Settings& settings = engine::Settings::instance();
     settings.setBool("sound", m_sound_on == 1);
     settings.flush();
