@@ -593,6 +593,9 @@ nlohmann::json stateDump(HelloWorld& h)
             {"width", px.width}, {"height", px.height}, {"fullscreen", d->isFullscreen()}};
     }
     j["resource_root"] = engine::Files::resourceRoot();
+    j["voice"] = json::array();  // every clip the game asked to say, in order
+    for (const HelloWorld::Voice_Clip& c : h.m_voice_said)
+        j["voice"].push_back({{"clip", c.clip}, {"ms", c.ms}});
     if (const Statistics* st = h.m_p_statistics) {
         json lines = json::array();
         for (int i = 0; i < st->line_count; ++i) lines.push_back(st->lineTexts(i));
