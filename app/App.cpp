@@ -11,6 +11,7 @@
 #include "game/HelloWorld.h"
 #include "progress/Store.h"
 #include "share/DesktopSocial.h"
+#include "sound/Voice.h"  // setVoiceAllowed
 
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,7 @@ bool start(const StartOptions& options)
     cfg.height = options.height;
     cfg.headless = options.headless;
     cfg.language = options.language;
+    sound::setVoiceAllowed(options.voice);
     gp_director = engine::Director::create(cfg);
     if (!gp_director) return true;
     engine::Director* director = gp_director;

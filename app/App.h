@@ -17,6 +17,7 @@ struct StartOptions {
     // Installs the desktop ad and social plug-ins (built-in clips, pictures
     // folder); false keeps whatever is installed (the silent stand-ins).
     bool desktopPlugins = true;
+    bool voice = true;  // false: the game says nothing (--no-voice)
 };
 
 // The folder that holds res/: next to the executable or one of its parents

@@ -1,7 +1,7 @@
 // main.cpp - the tallyvox executable: the game in a window, or headless on a
 // fake clock driven by a script (the scenario runner).
 //
-//   tallyvox [--size WxH] [--lang xx] [--data-dir DIR] [--res-dir DIR] [--verbose]
+//   tallyvox [--size WxH] [--lang xx] [--data-dir DIR] [--res-dir DIR] [--no-voice] [--verbose]
 //   tallyvox --version | --help
 //   tallyvox --headless [--size WxH] [--lang xx] [--clock-start EPOCH_MS]
 //            [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]
@@ -56,6 +56,7 @@ constexpr const char* kUsage =
     "  --size WxH          window size in points (default 540x960, or the last one)\n"
     "  --lang xx           two-letter language code (default: the desktop's)\n"
     "  --data-dir DIR      folder for settings and captures (default: the user's)\n"
+    "  --no-voice          the game does not say the numbers (sound effects stay)\n"
     "  --headless          no window, no sound, a fake clock; for scripts and tests\n"
     "  --clock-start MS    headless: the fake clock's start, ms since 1970\n"
     "  --step-ms MS        headless: fake time per frame (default 16)\n"
@@ -109,6 +110,10 @@ std::string parse(int argc, char** argv, Options& o)
         if (a == "--version") return "version";
         if (a == "--verbose") {
             o.verbose = true;
+            continue;
+        }
+        if (a == "--no-voice") {
+            o.start.voice = false;
             continue;
         }
         if (a == "--invariants") {
