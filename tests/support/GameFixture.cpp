@@ -53,6 +53,7 @@ bool GameFixture::startGame()
     o.language = config.language;
     o.resourceRoot = config.resourceRoot.empty() ? sourceDir() : config.resourceRoot;
     o.desktopPlugins = config.desktopPlugins;
+    o.voice = config.voice;
     app::start(o);
     return gp_this != nullptr && engine::Director::getInstance() != nullptr;
 }

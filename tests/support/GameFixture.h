@@ -44,6 +44,7 @@ protected:
         bool start = true;            // false: SetUp only prepares; call startGame()
         std::string resourceRoot;     // the folder holding res/; empty: the source tree
         bool desktopPlugins = false;  // true: the desktop ad and social plug-ins, as the game has
+        bool voice = true;            // false: as --no-voice
     };
     Config config;
 
