@@ -13,6 +13,7 @@
 #include "share/DesktopSocial.h"
 #include "stats/Statistics.h"  // the lines of the open statistics screen
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -528,6 +529,16 @@ engine::Vec2 toWindow(engine::Vec2 world)
     return d ? d->toWindowPoint(world) : world;
 }
 
+// The box of n's content on the window, in window points from the top-left.
+json boxOf(const engine::Node* n)
+{
+    const engine::Rect r = screenBox(n);
+    return {{"left", r.origin.x},
+            {"top", r.origin.y},
+            {"right", r.origin.x + r.size.width},
+            {"bottom", r.origin.y + r.size.height}};
+}
+
 json describeNode(engine::Node* n)
 {
     json j;
@@ -541,6 +552,11 @@ json describeNode(engine::Node* n)
     j["scale_y"] = n->scaleY();
     j["rotation"] = n->rotation();
     j["opacity"] = n->opacity();
+    const engine::Rect box = screenBox(n);
+    j["left"] = box.origin.x;
+    j["top"] = box.origin.y;
+    j["width"] = box.size.width;
+    j["height"] = box.size.height;
     if (auto* label = dynamic_cast<engine::Label*>(n)) j["text"] = label->string();
     return j;
 }
@@ -574,6 +590,23 @@ bool isShownOnScreen(const engine::Node* n)
     return d && root == d->runningScene();
 }
 
+engine::Rect screenBox(const engine::Node* n)
+{
+    const engine::Size cs = n->contentSize();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (engine::Vec2 corner :
+         {engine::Vec2{0, 0}, {cs.width, 0}, {0, cs.height}, {cs.width, cs.height}}) {
+        const engine::Vec2 p = toWindow(n->convertToWorldSpace(corner));
+        x0 = first ? p.x : std::min(x0, p.x);
+        y0 = first ? p.y : std::min(y0, p.y);
+        x1 = first ? p.x : std::max(x1, p.x);
+        y1 = first ? p.y : std::max(y1, p.y);
+        first = false;
+    }
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
 engine::Vec2 screenCentre(const engine::Node* n)
 {
     const engine::Size cs = n->contentSize();
@@ -598,12 +631,19 @@ nlohmann::json stateDump(HelloWorld& h)
         j["voice"].push_back({{"clip", c.clip}, {"ms", c.ms}});
     if (const Statistics* st = h.m_p_statistics) {
         json lines = json::array();
-        for (int i = 0; i < st->line_count; ++i) lines.push_back(st->lineTexts(i));
-        j["statistics"] = {{"lines", lines},
-                           {"group_count", st->group_count},
-                           {"group_open", std::vector<int>(st->group_open,
-                                                           st->group_open + st->group_count)},
-                           {"animating_group", st->animating_group}};
+        json boxes = json::array();
+        for (int i = 0; i < st->line_count; ++i) {
+            lines.push_back(st->lineTexts(i));
+            json cells = json::array();
+            for (const engine::Label* l : st->lineLabels(i)) cells.push_back(l ? boxOf(l) : json());
+            boxes.push_back(cells);
+        }
+        j["statistics"] = {
+            {"lines", lines},
+            {"boxes", boxes},
+            {"group_count", st->group_count},
+            {"group_open", std::vector<int>(st->group_open, st->group_open + st->group_count)},
+            {"animating_group", st->animating_group}};
     }
     return j;
 }
@@ -621,8 +661,8 @@ StateValue stateValue(HelloWorld& h, const std::string& name)
     const json node = describeNode(n->node);
     if (node.contains(prop)) return {true, node[prop].is_number_float(), node[prop]};
     // Properties of a node that does not exist (or a label's text on a sprite) read as null.
-    static const char* const kProps[] = {"visible", "x",        "y",       "scale",
-                                         "scale_y", "rotation", "opacity", "text"};
+    static const char* const kProps[] = {"visible", "x",    "y",   "scale", "scale_y", "rotation",
+                                         "opacity", "left", "top", "width", "height",  "text"};
     for (const char* p : kProps)
         if (prop == p) return {true, false, nullptr};
     return {};

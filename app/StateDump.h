@@ -21,8 +21,10 @@ namespace app {
 // The whole dump: {"fields": {...}, "globals": {...}, "nodes": {name: {...}}}.
 // A node gives exists, visible (ancestors included, and only when it is in the
 // running scene), x and y of its anchor in window points from the top-left,
-// scale, rotation, opacity, and text for a label. While the statistics
-// screen has its lines, "statistics": {"lines": [[cell texts], ...], ...}.
+// scale, rotation, opacity, its box on the window (left, top, width, height
+// in window points), and text for a label. While the statistics screen has
+// its lines, "statistics": {"lines": [[cell texts], ...], "boxes": [[{left,
+// top, right, bottom} of each cell], ...], ...}.
 nlohmann::json stateDump(HelloWorld& h);
 
 // One value by name; found is false for an unknown name.
@@ -47,6 +49,10 @@ engine::Node* namedNode(HelloWorld& h, const std::string& name, bool* known = nu
 
 // True when n and its ancestors are visible and its root is the running scene.
 bool isShownOnScreen(const engine::Node* n);
+
+// The box n's content covers on the window (rotation and scale included),
+// in window points from the top-left: origin is the top-left corner.
+engine::Rect screenBox(const engine::Node* n);
 
 // The world point of n's content centre, in window points from the top-left.
 engine::Vec2 screenCentre(const engine::Node* n);

@@ -11,8 +11,6 @@ void detach(engine::Ref<T>& node)
     node.reset();
 }
 
-std::string textOf(const LabelRef& label) { return label ? label->string() : std::string(); }
-
 }  // namespace
 
 Statistics::~Statistics() { removeLines(); }
@@ -30,13 +28,20 @@ void Statistics::removeLines()
     group_count = 0;
 }
 
-std::vector<std::string> Statistics::lineTexts(int i) const
+std::vector<const engine::Label*> Statistics::lineLabels(int i) const
 {
-    std::vector<std::string> cells;
+    std::vector<const engine::Label*> cells;
     if (i < 0 || i >= line_count) return cells;
-    if (title_labels[i]) cells.push_back(textOf(title_labels[i]));
+    if (title_labels[i]) cells.push_back(title_labels[i].get());
     for (const LabelRef* l : {&value_labels[i], &slash_labels[i], &count_labels[i],
                               &equals_labels[i], &ratio_labels[i]})
-        cells.push_back(textOf(*l));
+        cells.push_back(l->get());
     return cells;
+}
+
+std::vector<std::string> Statistics::lineTexts(int i) const
+{
+    std::vector<std::string> texts;
+    for (const engine::Label* l : lineLabels(i)) texts.push_back(l ? l->string() : std::string());
+    return texts;
 }

@@ -29,6 +29,8 @@ public:
     // The cell texts of line i: the title first where there is one, then
     // value, " / ", count, " = ", ratio (empty for a missing label).
     std::vector<std::string> lineTexts(int i) const;
+    // The labels of those cells, in the same order (null for a missing one).
+    std::vector<const engine::Label*> lineLabels(int i) const;
 
     int32_t bottom_offset{};    // points kept below the scroll view
     int32_t animating_group{};  // +(g + 1) opening, -(g + 1) shutting, 0 none
