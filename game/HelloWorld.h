@@ -472,6 +472,7 @@ public:
     void f_Statistics_group_toggled(int g);  // a tap on group button g opens or shuts group g
     void f_Statistics_layout();              // places the lines of m_p_statistics
     void f_Statistics_slide();               // groups, covers, buttons and stems for this frame
+    void f_fit_Statistics_to_screen();       // background and open lines after a size change
 
     // ----- options/ -----
     NodeRef m_options_node{};  // parent of the options screen
@@ -490,6 +491,9 @@ public:
     void f_hide_play_controls();
     // One frame of the credits roll while a screen is shown.
     void f_roll_credits();
+    // The ad labels of the interstitial and video buttons, on their buttons
+    // and small enough to stay inside them.
+    void f_fit_Options_labels();
     // ----- gifts/ -----
     // -- the gift catalogue (GiftCatalogue.cpp) --
     int m_gift_set{};  // image set last dressed: 0 the wrong-answer dog, 1 the right-answer dog
