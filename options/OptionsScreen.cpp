@@ -13,11 +13,14 @@
 #include "scene/SceneNodes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr float kButtonSide = 3 * 171;  // content side of a one-cell button
 constexpr int64_t kCreditsRollMs = 8000;
+// The part of a button a label may cover: clear of the rounded border.
+constexpr float kLabelWidthShare = 0.92f, kLabelHeightShare = 0.8f;
 
 engine::Size visibleSize(const HelloWorld& g)
 {
@@ -146,10 +149,29 @@ int HelloWorld::f_create_Options_permanent_elements()
 
     // After a size change: the ad labels follow their buttons, and the
     // layout's refresh must not bring the play controls back over an open screen.
-    scene::moveOnto(m_ad_labels[1].get(), m_btn_interstitial.get());
-    scene::moveOnto(m_ad_labels[2].get(), m_btn_video.get());
+    f_fit_Options_labels();
     if (m_options_state != 0 && m_stats_state == 0) f_hide_play_controls();
     return 0;
+}
+
+void HelloWorld::f_fit_Options_labels()
+{
+    // Three quarters of the screen's width, as wide as the text may go,
+    // unless the button is smaller: then the text comes down until it fits,
+    // with its words and lines as they are.
+    const float W = visibleSize(*this).width;
+    const std::pair<LabelRef*, engine::Node*> pairs[] = {
+        {&m_ad_labels[1], m_btn_interstitial.get()}, {&m_ad_labels[2], m_btn_video.get()}};
+    for (auto [label, button] : pairs) {
+        engine::Label* l = label->get();
+        if (!l || !button) continue;
+        const engine::Size text = l->contentSize(), box = button->contentSize();
+        if (text.width <= 0 || text.height <= 0) continue;
+        const float fit = std::min(kLabelWidthShare * box.width * button->scaleX() / text.width,
+                                   kLabelHeightShare * box.height * button->scaleY() / text.height);
+        l->setScale(std::min({0.75f * W / text.width, 999.0f, fit}));
+        scene::moveOnto(l, button);
+    }
 }
 
 void HelloWorld::f_prepare_Options_elements()

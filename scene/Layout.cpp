@@ -280,6 +280,7 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
             moveOnto(lbl.get(), i == 1 ? m_btn_interstitial.get() : m_btn_video.get());
         }
     }
+    f_fit_Options_labels();
 }
 
 void HelloWorld::onWindowSizeChanged(int w, int h)
@@ -293,7 +294,7 @@ void HelloWorld::onWindowSizeChanged(int w, int h)
     m_ad_h = 1;
     f_change_screen_elements_position_after_Ad_height_changed();
     f_create_Options_permanent_elements();
-    if (m_stats_build_stage == 99) f_create_Statistics_permanent_elements();
+    if (m_stats_build_stage >= 99) f_create_Statistics_permanent_elements();
 }
 
 void HelloWorld::f_check_ad_height()

@@ -29,6 +29,7 @@ constexpr float kFontSize = 50;
 constexpr Color3B kCellColour{0, 0, 0};
 constexpr Color3B kTitleColour{211, 149, 87};
 constexpr int kBandLines = 10;  // the empty band that closes the list
+constexpr int kBackZ = 1;       // the background under the scroll view
 
 enum LineType { kFirstTotal = 0, kSecondTotal = 1, kGroupFirst = 2, kOtherLine = 3 };
 
@@ -80,6 +81,12 @@ void stretch(engine::Node* n, float w, float h)
     if (!n) return;
     const engine::Size cs = n->contentSize();
     n->setScale(cs.width > 0 ? w / cs.width : 0.0f, cs.height > 0 ? h / cs.height : 0.0f);
+}
+
+// Points kept below the scroll view, for the buttons under the list.
+int32_t bottomOffset(const HelloWorld& g)
+{
+    return static_cast<int32_t>(g.m_field_origin.y + 2 * g.m_unit);
 }
 
 float widthOf(const LabelRef& l) { return l ? l->contentSize().width * l->scaleX() : 0.0f; }
@@ -154,6 +161,7 @@ bool addLine(Statistics& st, engine::Node* parent, LineType type, int32_t value,
 int HelloWorld::f_create_Statistics_permanent_elements()
 {
     const int stage = m_stats_build_stage;
+    f_fit_Statistics_to_screen();  // after a size change
     if (stage > 98) return 0;
     const engine::Size vs = visibleSize();
 
@@ -164,7 +172,7 @@ int HelloWorld::f_create_Statistics_permanent_elements()
         addChild(root, 6000);
         m_stats_root = root;
         if (SpriteRef back = engine::Sprite::createWithTexture(m_tex_stats_back)) {
-            root->addChild(back, 1);
+            root->addChild(back, kBackZ);
             stretch(back.get(), 4 * vs.width, 4 * vs.height);
             back->setPosition(vs.width / 2, vs.height / 2);
         }
@@ -232,6 +240,29 @@ int HelloWorld::f_create_Statistics_permanent_elements()
     return 0;
 }
 
+// After a size change the background covers the new screen, and an open
+// screen lays its lines out again for the new width, groups open or shut as
+// they were.
+void HelloWorld::f_fit_Statistics_to_screen()
+{
+    if (!m_stats_root) return;
+    const engine::Size vs = visibleSize();
+    for (const auto& child : m_stats_root->children())
+        if (child->localZOrder() == kBackZ && child.get() != m_stats_scroll.get()) {
+            stretch(child.get(), 4 * vs.width, 4 * vs.height);
+            child->setPosition(vs.width / 2, vs.height / 2);
+        }
+    Statistics* st = m_p_statistics;
+    if (!st || !m_stats_scroll || st->line_count == 0) return;
+    if (m_stats_scroll->contentSize().width == vs.width && st->bottom_offset == bottomOffset(*this))
+        return;
+    st->bottom_offset = bottomOffset(*this);
+    m_stats_scroll->setContentSize(
+        {vs.width, std::max(0.0f, vs.height - static_cast<float>(st->bottom_offset))});
+    m_stats_scroll->setPosition(0, static_cast<float>(st->bottom_offset));
+    f_Statistics_layout();
+}
+
 // ===== opening and closing ===================================================
 void HelloWorld::f_btn_Stats_selected()
 {
@@ -284,7 +315,7 @@ int HelloWorld::f_prepare_Statistics()
         m_p_statistics = new Statistics();
         m_stats_state = -2;
         Statistics& st = *m_p_statistics;
-        st.bottom_offset = static_cast<int32_t>(m_field_origin.y + 2 * m_unit);
+        st.bottom_offset = bottomOffset(*this);
         m_stats_scroll->setContentSize(
             {vs.width, std::max(0.0f, vs.height - static_cast<float>(st.bottom_offset))});
         m_stats_scroll->setPosition(0, static_cast<float>(st.bottom_offset));

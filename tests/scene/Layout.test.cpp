@@ -250,8 +250,13 @@ TEST_F(Layout, AdLabelsSpeakTheDeviceLanguage)
             const LabelRef& lbl = g.m_ad_labels[i];
             EXPECT_EQ(lbl->parent(), g.m_options_node.get());
             EXPECT_EQ(lbl->localZOrder(), 30);
-            // Three quarters of the width, whatever the text's length.
-            EXPECT_NEAR(lbl->contentSize().width * lbl->scale(), 0.75f * W, 0.5f);
+            // Three quarters of the width, whatever the text's length, unless
+            // the button is too low for it: the Japanese glyphs would be taller.
+            const float w = lbl->contentSize().width * lbl->scale();
+            if (std::string(c.code) == "ja")
+                EXPECT_LT(w, 0.75f * W);
+            else
+                EXPECT_NEAR(w, 0.75f * W, 0.5f);
         }
         EXPECT_EQ(g.m_ad_labels[1]->position(), g.m_btn_interstitial->position());
         EXPECT_EQ(g.m_ad_labels[2]->position(), g.m_btn_video->position());
