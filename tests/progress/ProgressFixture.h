@@ -2,6 +2,7 @@
 // store has written.
 #pragma once
 
+#include "engine/Log.h"
 #include "progress/Database.h"
 #include "progress/Store.h"
 #include "tests/support/GameFixture.h"
@@ -11,6 +12,19 @@
 
 class ProgressFixture : public GameFixture {
 protected:
+    // Every line the game logged during the test.
+    std::vector<std::string> logLines;
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        engine::setLogSink(nullptr);
+    }
+
     std::string dbPath() const { return dataDir() + progress::kFileName; }
 
     // Every row of a progress file, after the running game's store has

@@ -58,17 +58,6 @@ pid_t spawn(F fn)
 
 class StoreTest : public ProgressFixture {
 protected:
-    std::vector<std::string> logLines;
-    void SetUp() override
-    {
-        ProgressFixture::SetUp();
-        engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
-    }
-    void TearDown() override
-    {
-        ProgressFixture::TearDown();
-        engine::setLogSink(nullptr);
-    }
     int progressLines() const
     {
         int n = 0;
