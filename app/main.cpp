@@ -3,6 +3,7 @@
 //
 //   tallyvox [--size WxH] [--lang xx] [--data-dir DIR] [--res-dir DIR] [--no-voice] [--verbose]
 //   tallyvox --version | --help
+//   tallyvox --progress [--html FILE] [--data-dir DIR] [--lang xx] | --forget-progress
 //   tallyvox --headless [--size WxH] [--lang xx] [--clock-start EPOCH_MS]
 //            [--step-ms 16] [--data-dir DIR] [--script FILE] [--frames N]
 //            [--screenshot FILE] [--state FILE] [--invariants]
@@ -16,6 +17,8 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "progress/Command.h"
+#include "progress/Database.h"
 
 #include <cctype>
 #include <charconv>
@@ -23,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +46,8 @@ struct Options {
     bool sizeGiven = false;
     std::string dataDir, script, screenshot, state, resDir;
     bool scriptGiven = false, verbose = false, invariants = false;
+    bool progress = false, forgetProgress = false;  // the parents' report, no game
+    std::string html;
 };
 
 bool toLong(const std::string& s, long long& out)
@@ -68,6 +75,9 @@ constexpr const char* kUsage =
     "  --res-dir DIR       the resource folder (default: res/ near the executable,\n"
     "                      or $TALLYVOX_RES_DIR)\n"
     "  --verbose           debug traces in the log (also TALLYVOX_LOG=debug)\n"
+    "  --progress          print the progress kept in the data folder, by day\n"
+    "  --html FILE         with --progress: also write the report page to FILE\n"
+    "  --forget-progress   delete the progress kept in the data folder\n"
     "  --version           print the version and exit\n"
     "  -h, --help          print this help and exit\n"
     "\n"
@@ -76,8 +86,9 @@ constexpr const char* kUsage =
 // Options that take a value.
 bool takesValue(const std::string& a)
 {
-    for (const char* o : {"--size", "--lang", "--clock-start", "--step-ms", "--frames",
-                          "--data-dir", "--script", "--screenshot", "--state", "--res-dir"})
+    for (const char* o :
+         {"--size", "--lang", "--clock-start", "--step-ms", "--frames", "--data-dir", "--script",
+          "--screenshot", "--state", "--res-dir", "--html"})
         if (a == o) return true;
     return false;
 }
@@ -119,6 +130,10 @@ std::string parse(int argc, char** argv, Options& o)
         if (a == "--invariants") {
             o.invariants = true;
             headlessOnly = true;
+            continue;
+        }
+        if (a == "--progress" || a == "--forget-progress") {
+            (a == "--progress" ? o.progress : o.forgetProgress) = true;
             continue;
         }
         if (!takesValue(a)) return "unknown option " + a;
@@ -171,8 +186,14 @@ std::string parse(int argc, char** argv, Options& o)
         } else if (a == "--res-dir") {
             if (v.empty()) return "--res-dir takes a folder";
             o.resDir = v;
+        } else if (a == "--html") {
+            if (v.empty()) return "--html takes a file name";
+            o.html = v;
         }
     }
+    if (!o.html.empty() && !o.progress) return "--html needs --progress";
+    if ((o.progress || o.forgetProgress) && (o.start.headless || o.progress == o.forgetProgress))
+        return "--progress and --forget-progress go alone, without --headless";
     if (headlessOnly && !o.start.headless)
         return "--clock-start, --step-ms, --frames, --script, --screenshot, --state and "
                "--invariants need --headless";
@@ -222,6 +243,17 @@ std::string resourceRoot(const Options& o, const char* argv0)
     return app::findResourceRoot(argv0 ? argv0 : "");
 }
 
+// --progress and --forget-progress: no window, no sound, no game.
+int progressCommand(const Options& o)
+{
+    const std::string dir = engine::Files::writablePath();
+    if (o.forgetProgress) return progress::forgetProgress(dir, isatty(0), stdin, stdout, stderr);
+    const std::string lang =
+        o.start.language.empty() ? progress::desktopLanguage() : o.start.language;
+    const std::string today = progress::localDateTime(engine::Clock::nowMs()).substr(0, 10);
+    return progress::printReport(dir, o.html, lang, today, stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -232,6 +264,10 @@ int main(int argc, char** argv)
     if (const char* level = std::getenv("TALLYVOX_LOG");
         o.verbose || (level && !std::strcmp(level, "debug")))
         engine::setLogDebug(true);
+    if (o.progress || o.forgetProgress) {
+        if (!o.dataDir.empty()) engine::Files::setWritablePath(o.dataDir);
+        return progressCommand(o);
+    }
     o.start.resourceRoot = resourceRoot(o, argc > 0 ? argv[0] : nullptr);
     if (o.start.resourceRoot.empty()) {
         std::fprintf(stderr,
