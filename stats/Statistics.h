@@ -9,8 +9,10 @@
 #pragma once
 
 #include "game/HelloWorld.h"
+#include "progress/Gate.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,4 +57,6 @@ public:
     // What the layout found out about each line, for the slide.
     int32_t line_types[kMaxLines]{};  // 0..3 as for the column widths
     float line_y[kMaxLines]{};        // centre in its parent (group node or scroll content)
+    // The grown-up gate to the parents' report, in the bar at the bottom.
+    std::unique_ptr<progress::Gate> gate;
 };

@@ -11,6 +11,7 @@
 
 #include "ads/Plugins.h"  // the banner when the screen closes
 #include "engine/Clock.h"
+#include "progress/Command.h"
 #include "scene/SceneNodes.h"
 #include "stats/Statistics.h"
 
@@ -153,6 +154,16 @@ bool addLine(Statistics& st, engine::Node* parent, LineType type, int32_t value,
     st.line_types[i] = type;
     st.line_count = i + 1;
     return true;
+}
+
+// The gate sits in the bottom bar, between the clear and the close button,
+// a little smaller than they are.
+void placeGate(progress::Gate& gate, const engine::Node* clear, const engine::Node* close)
+{
+    if (!clear || !close) return;
+    const Vec2 a = clear->position(), b = close->position();
+    const float side = 0.6f * clear->contentSize().height * clear->scaleY();
+    gate.place({(a.x + b.x) / 2, (a.y + b.y) / 2}, side);
 }
 
 }  // namespace
@@ -356,6 +367,11 @@ int HelloWorld::f_prepare_Statistics()
     }
     if (g >= 0) st.group_line_count[g + 1] = st.line_count - first;
     st.group_count = g + 1;
+
+    // The parents' report, behind a three-second hold.
+    if (!st.gate)
+        st.gate = progress::Gate::create(m_stats_root.get(), 20,
+                                         [] { progress::openReportPageOfGame(); });
 
     // 6. Layout, then the opening step.
     f_Statistics_layout();
@@ -581,6 +597,10 @@ void HelloWorld::f_redraw_Statistic_Node(float)
         f_roll_credits();
     }
     if (m_p_statistics) f_Statistics_slide();
+    if (m_p_statistics && m_p_statistics->gate) {
+        placeGate(*m_p_statistics->gate, m_btn_stats_clear.get(), m_btn_options.get());
+        m_p_statistics->gate->update();
+    }
 
     if (m_step_ratio <= 0.99f || (m_stats_state != -2 && m_stats_state != -1)) return;
     if (m_stats_state == -2) {
