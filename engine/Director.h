@@ -17,6 +17,7 @@
 #include "engine/Image.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/WindowFit.h"  // ScreenArea
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,12 @@ struct DirectorConfig {
     bool headless = false;
     bool resizable = true;
     std::string language;  // two-letter code; empty: ask the system
+    // The display's usable area (points, panels left out) the first window
+    // must fit; empty: the window system's, and none headless.
+    ScreenArea displayArea;
+    // The window never gets smaller than this, by the user or a resize;
+    // zero: no minimum.
+    Size minimumSize;
 };
 
 class Director {
