@@ -138,13 +138,15 @@ Director* Director::create(const DirectorConfig& cfg)
     flags |= cfg.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
 
+    const WindowPlace place = openingPlace(cfg, w, h);  // fits the display
+    w = place.width;
+    h = place.height;
     auto* d = new Director();
     Impl& m = *d->m_impl;
     m.cfg = cfg;
     m.cfg.width = w;
     m.cfg.height = h;
-    m.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                w, h, flags);
+    m.window = SDL_CreateWindow(cfg.title.c_str(), place.x, place.y, w, h, flags);
     if (!m.window || !m.makeRenderer(w, h)) {
         log("Director: cannot create the window: %s", SDL_GetError());
         m.freeRenderer();
@@ -153,6 +155,10 @@ Director* Director::create(const DirectorConfig& cfg)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    // After the renderer: SDL makes the window anew for it, without the minimum.
+    if (cfg.minimumSize.width > 0 && cfg.minimumSize.height > 0)
+        SDL_SetWindowMinimumSize(m.window, static_cast<int>(cfg.minimumSize.width),
+                                 static_cast<int>(cfg.minimumSize.height));
     m.frame = {static_cast<float>(w), static_cast<float>(h)};
     m.design = m.frame;
     g_director = d;

@@ -274,6 +274,9 @@ private:
     {
         if (w <= 0 || h <= 0) return;
         if (m_m.cfg.headless) {
+            // No window manager keeps the minimum here: the director does.
+            const Size s = atLeast({float(w), float(h)}, m_m.cfg.minimumSize);
+            w = static_cast<int>(s.width), h = static_cast<int>(s.height);
             int pw, ph;
             m_m.outputSize(pw, ph);
             if (pw != w || ph != h) {
