@@ -27,6 +27,9 @@ namespace app {
 namespace {
 
 constexpr const char* kWindowSizeKey = "window_size";
+// The smallest window the layout still plays in: 13 by 20.2 units of 18
+// points (a box of the triangle, a digit button).
+constexpr engine::Size kMinimumWindow{13 * 18, 364};
 bool g_installedDesktopPlugins = false;  // start() did; shutdown() takes them out
 
 bool hasRes(const fs::path& dir)
@@ -147,6 +150,11 @@ bool start(const StartOptions& options)
     cfg.height = options.height;
     cfg.headless = options.headless;
     cfg.language = options.language;
+#ifndef __EMSCRIPTEN__
+    // A window a user resizes; headless runs and the browser's page take
+    // the size they are given.
+    if (!options.headless) cfg.minimumSize = kMinimumWindow;
+#endif
     sound::setVoiceAllowed(options.voice);
     gp_director = engine::Director::create(cfg);
     if (!gp_director) return true;
