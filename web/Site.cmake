@@ -7,7 +7,9 @@
 # The data comes in three packages: first.data, what the first play screen
 # needs (web/first-package.txt says how it was chosen), before the game
 # starts; later.data, the rest, fetched once the game runs; cjk.data, the
-# CJK fallback font, only for Chinese, Japanese and Korean, before the game.
+# CJK fallback font, only for Chinese, Japanese and Korean, before the game;
+# voice-<lang>.data, the spoken words of one language, only the device
+# language's (English where it has none), before the game.
 set(TALLYVOX_SITE "${CMAKE_BINARY_DIR}/site")
 set(_out "${CMAKE_BINARY_DIR}/out")
 target_sources(tallyvox PRIVATE "${CMAKE_SOURCE_DIR}/web/hooks.cpp")
@@ -49,16 +51,25 @@ foreach(_line IN LISTS _lines)
 endforeach()
 list(REMOVE_DUPLICATES _first)
 file(GLOB_RECURSE _later LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/*")
-list(REMOVE_ITEM _later ${_first} ${_cjk_font})
+file(GLOB_RECURSE _voice LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/voice/*")
+file(GLOB _voice_langs LIST_DIRECTORIES true RELATIVE "${_res}/voice" "${_res}/voice/*")
+list(REMOVE_ITEM _later ${_first} ${_cjk_font} ${_voice})
 
 find_program(TALLYVOX_PYTHON3 python3 REQUIRED)
 find_program(TALLYVOX_NODE NAMES node nodejs REQUIRED)
 set(_packages)
-foreach(_pkg first later cjk)
+set(_hashed tallyvox.js tallyvox.wasm)
+set(_names first later cjk)
+foreach(_lang IN LISTS _voice_langs)
+  list(APPEND _names voice-${_lang})
+endforeach()
+foreach(_pkg IN LISTS _names)
   if(_pkg STREQUAL "first")
     set(_files ${_first})
   elseif(_pkg STREQUAL "later")
     set(_files ${_later})
+  elseif(_pkg MATCHES "^voice-(.+)$")
+    file(GLOB _files LIST_DIRECTORIES false RELATIVE "${_res}" "${_res}/voice/${CMAKE_MATCH_1}/*")
   else()
     set(_files ${_cjk_font})
   endif()
@@ -73,6 +84,7 @@ foreach(_pkg first later cjk)
       "${_out}/${_pkg}.data" --no-node "--js-output=${_out}/${_pkg}.js" --preload ${_args}
     DEPENDS ${_deps} "${CMAKE_SOURCE_DIR}/web/first-package.txt" VERBATIM)
   list(APPEND _packages "${_out}/${_pkg}.data" "${_out}/${_pkg}.js")
+  list(APPEND _hashed ${_pkg}.js ${_pkg}.data)
 endforeach()
 
 # ---------------------------------------------------------------- site ----
@@ -91,7 +103,7 @@ foreach(_p IN LISTS _page)
 endforeach()
 add_custom_command(OUTPUT "${TALLYVOX_SITE}/index.html"
   COMMAND "${TALLYVOX_NODE}" "${CMAKE_SOURCE_DIR}/web/site.mjs" "${_out}" "${TALLYVOX_SITE}"
-    --hashed tallyvox.js tallyvox.wasm first.js first.data later.js later.data cjk.js cjk.data
+    --hashed ${_hashed}
     --page ${_page}
   DEPENDS tallyvox ${_packages} ${_page_deps} "${CMAKE_SOURCE_DIR}/web/site.mjs" VERBATIM)
 add_custom_target(tallyvox_site ALL DEPENDS "${TALLYVOX_SITE}/index.html")
