@@ -14,6 +14,7 @@
       if (done) return;
       done = true;
       if (err) console.warn('tallyvox: settings not restored:', err);
+      voiceFromAddress();
       removeRunDependency('tallyvox-settings');
     }
     addRunDependency('tallyvox-settings');
@@ -25,6 +26,26 @@
     }
   });
   Module['preRun'] = pre;
+
+  // ?voice=0 (or 1) in the address stores the game's setting "voice" before
+  // the game reads it, so it holds for later visits too.
+  function voiceFromAddress() {
+    var v = new URLSearchParams(location.search).get('voice');
+    if (v !== '0' && v !== '1') return;
+    var dir = '/libsdl/Tallyvox/Tallyvox', file = dir + '/settings.txt', text = '';
+    try {
+      text = FS.readFile(file, {encoding: 'utf8'});
+    } catch (e) {}
+    var lines = text.split('\n').filter(function (l) { return l && l.indexOf('voice=') !== 0; });
+    lines.push('voice=' + (v === '1' ? 'true' : 'false'));
+    try {
+      FS.mkdirTree(dir);
+      FS.writeFile(file, lines.join('\n') + '\n');
+      Module['tallyvoxSync']();
+    } catch (e) {
+      console.warn('tallyvox: voice setting not stored:', e);
+    }
+  }
 
   // Called after every settings write: one sync at a time, and one more
   // when a write came in meanwhile.
