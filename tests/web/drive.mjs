@@ -5,6 +5,8 @@
 //   records an answer; after a turn to a tablet and a reload in Chinese, the
 //   sound setting is still off, the CJK font came, and a tap on a digit is
 //   recorded again; Escape shows the exit button, which ends the game.
+//   Only the device language's spoken words are fetched, and ?voice=0
+//   keeps the game from saying a held digit, ?voice=1 lets it again.
 //   Without WebGL or WebAssembly the page says so.
 //
 //   node --experimental-websocket drive.mjs URL CHROMIUM OUT_DIR
@@ -185,6 +187,39 @@ async function rightAnswer(label, shot) {
   check(idle, `${label}: the answer screen goes and the next exercise stands`);
 }
 
+// The languages whose spoken words the page fetched.
+const voicesFetched = () => evaluate(`[...new Set(performance.getEntriesByType('resource')
+  .map((e) => /\\/voice-([a-z]+)\\.[0-9a-f]+\\.data$/.exec(e.name)).filter(Boolean).map((m) => m[1]))]`);
+
+// A new page at URL + query, in English with sound on; what the game said
+// while digit 4 was held, and the languages of the words fetched.
+async function holdFourIn(query) {
+  const main = session;
+  const {targetId, sessionId} = await openPage(cdp);
+  session = sessionId;
+  try {
+    await page('Page.enable');
+    await page('Emulation.setDeviceMetricsOverride', {...kPhone, deviceScaleFactor: 1});
+    await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await page('Page.navigate', {url: url + query});
+    await waitFor(`the end of start-up at ${query}`, startedUp, 60000);
+    if ((await state()).fields.m_sound_on === 0) {
+      await tapNode('m_btn_sound');
+      await waitFor('sound on', async () => (await state()).fields.m_sound_on === 1, 5000);
+    }
+    const four = await node('m_btn_digit[4]');
+    await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: four.x, y: four.y, id: 1}]});
+    await waitFor('the grey 4', async () => (await state()).fields.m_pressed_digit_shown === 4, 5000);
+    await sleep(300);
+    const said = (await state()).voice.map((c) => c.clip);
+    await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    return {said, fetched: await voicesFetched()};
+  } finally {
+    session = main;
+    await cdp.send('Target.closeTarget', {targetId}).catch(() => {});
+  }
+}
+
 // The page in a browser that lacks WebGL or WebAssembly: a plain message.
 async function withoutFeature(what, script) {
   const main = session;
@@ -249,6 +284,8 @@ async function main() {
   const cjkFetched = "performance.getEntriesByType('resource').some((e) => /\\/cjk\\.[0-9a-f]+\\.data$/.test(e.name))";
   check(adEn && adEn.text.startsWith('VIEW ADS') && !(await evaluate(cjkFetched)),
         'phone: in English, without the CJK font', `"${adEn && adEn.text.split('\n')[0]}"`);
+  const voicesEn = await voicesFetched();
+  check(voicesEn.join() === 'en', 'phone: only the English spoken words came', voicesEn.join());
 
   const wasm = await evaluate(`(() => {
     const e = performance.getEntriesByType('resource').find((r) => /tallyvox\\.[0-9a-f]+\\.wasm$/.test(r.name));
@@ -321,6 +358,8 @@ async function main() {
   const ad = s.nodes['m_ad_labels[0]'];
   check(ad && ad.text === '查看广告' && (await evaluate(cjkFetched)),
         'tablet: in Chinese, with the CJK font loaded', `"${ad && ad.text}"`);
+  const voicesZh = await voicesFetched();
+  check(voicesZh.join() === 'zh', 'tablet: only the Chinese spoken words came', voicesZh.join());
   await tapDigit('tablet', 5);
 
   // The back key shows the exit button; the game's exit leaves a way back.
@@ -337,6 +376,12 @@ async function main() {
     await screenshot(path.join(outDir, 'goodbye.png'));
     check(String(bye).startsWith('Goodbye'), 'tablet: the exit button ends the game and the page says goodbye', bye);
   }
+  const silent = await holdFourIn('?voice=0');
+  check(silent.said.length === 0, 'voice: with ?voice=0 a held digit says nothing', silent.said.join());
+  const spoken = await holdFourIn('?voice=1');
+  check(spoken.said.join() === 'en/4' && spoken.fetched.join() === 'en',
+        'voice: with ?voice=1 a held 4 says "en/4", from the English words alone',
+        `said ${spoken.said.join()}, fetched ${spoken.fetched.join()}`);
   check(errors.length === 0, 'no uncaught errors in the page', errors.slice(0, 3).join(' | '));
   await withoutFeature('WebGL', 'HTMLCanvasElement.prototype.getContext = () => null;');
   await withoutFeature('WebAssembly', 'delete window.WebAssembly;');
