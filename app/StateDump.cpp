@@ -477,6 +477,10 @@ void describeState(HelloWorld& h, StateTable& t)
         t.node("ad_clip_close", a ? a->closeButton() : nullptr);
     }
     // ----- share/ -----------------------------------------------------------
+    FIELD(m_share_sign_kind);
+    FIELD(m_share_sign_start_ms);
+    FIELD(m_share_shake_offset);
+    NODE(m_share_sign_picture);
     t.globals = true;
     t.computed("share.busy", [&h] { return json(h.m_fb_photo ? h.m_fb_photo->m_bl_busy : 0); });
     t.computed("share.photo_path",

@@ -542,6 +542,15 @@ public:
 
     // ----- share/ -----
     // (the share flow lives in Cmake_fb_photo, m_fb_photo)
+    // -- the sign after a share (ShareSign.cpp) --
+    NodeRef m_share_sign{};               // layer of the sign, ticking every frame
+    SpriteRef m_share_sign_picture{};     // the saved picture shrinking into the camera button
+    int m_share_sign_kind{};              // 0 none, 1 saved (the picture), 2 not saved (a shake)
+    int64_t m_share_sign_start_ms{};
+    Vec2 m_share_shake_offset{};          // moved off its place by the shake, this frame
+    void f_show_share_sign(bool saved);   // after a share's outcome
+    void f_end_share_sign();              // the sign's last frame, at once
+    void f_share_sign_frame();
 
     // ----- sound/ (the voice) -----
     struct Voice_Clip {
