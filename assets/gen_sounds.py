@@ -148,6 +148,11 @@ SOUNDS = {
     "t1": [(0, mallet(note("E5"), 0.35))],
     "t2": [(0, mallet(note("G5"), 0.35))],
     # screens, buttons and the photo
+    # The share saved its picture: a camera's shutter, two quick clacks around a breath of noise.
+    "__snd__camera_shutter": [(0, click(2600, 0.02, 0.6)), (0, knock(700, 0.04, 0.5)),
+                              (0.01, "synth 0.07 whitenoise highpass 1800 lowpass 7000 "
+                                     "fade q 0.002 0.07 0.05 vol 0.35"),
+                              (0.08, click(2000, 0.025, 0.55)), (0.08, knock(500, 0.05, 0.5))],
     "__snd__ticking": [(t, click(f, 0.05, 0.6)) for t, f in ((0, 1800), (0.3, 1300), (0.6, 1800), (0.9, 1300))],
     "__snd__Statistics_show_bgn": [(0, swoosh(400, 2600, 0.4, 0.8))] + sparkle(0.3, ["C6", "G6"], 0.06, 0.35, 0.3),
     "__snd__Statistics_hide_bgn": [(0, swoosh(400, 2600, 0.4, 0.8, False)), (0.3, knock(200, 0.1, 0.4))],
