@@ -1,7 +1,7 @@
 // FbPhoto.cpp - the photo share: log in when needed, capture the next frame
 // to "screen.png" with the promotional banner laid over it (and the busy
 // indicator out of the picture), open the share dialog with it, and end the
-// busy indicator whatever the outcome.
+// busy indicator whatever the outcome, with a sign of it (ShareSign.cpp).
 #include "ads/Plugins.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -23,19 +23,22 @@ void startBusy()
 }
 
 // Every way out of the flow: not busy, no indicator, and no banner left on
-// the live screen (a failed capture never took it off again).
-void endFlow(Cmake_fb_photo& photo)
+// the live screen (a failed capture never took it off again); then the sign
+// of what came of it.
+void endFlow(Cmake_fb_photo& photo, bool saved)
 {
     photo.m_bl_busy = 0;
     if (!gp_this) return;
     setShown(gp_this->m_promo_banner, false);
     gp_this->f_progress_bar__count_Ratio_from_Step__End();
+    gp_this->f_show_share_sign(saved);
 }
 
 }  // namespace
 
 void Cmake_fb_photo::f_post_a_screenshot()
 {
+    if (gp_this) gp_this->f_end_share_sign();  // out of the next picture
     m_bl_busy = 1;
     plugin::SocialPlugin& social = plugin::SocialPlugin::instance();
     if (!social.isLoggedIn()) {
@@ -71,7 +74,7 @@ void Cmake_fb_photo::onCaptureScreen()
 void Cmake_fb_photo::afterCaptureScreen(bool ok, const std::string& path)
 {
     if (!ok) {
-        endFlow(*this);  // silently: nothing is reported to the child
+        endFlow(*this, false);
         return;
     }
     m_photo_path = path;
@@ -85,7 +88,7 @@ void Cmake_fb_photo::afterCaptureScreen(bool ok, const std::string& path)
 void Cmake_fb_photo::onDialogPhoto()
 {
     if (m_photo_path.empty() || !engine::Files::exists(m_photo_path)) {
-        endFlow(*this);
+        endFlow(*this, false);
         return;
     }
     plugin::ShareInfo info;
@@ -95,9 +98,9 @@ void Cmake_fb_photo::onDialogPhoto()
     plugin::SocialPlugin::instance().dialog(info);
 }
 
-void Cmake_fb_photo::onSharedSuccess(const std::string&) { endFlow(*this); }
-void Cmake_fb_photo::onSharedFailed(const std::string&) { endFlow(*this); }
-void Cmake_fb_photo::onSharedCancel() { endFlow(*this); }
+void Cmake_fb_photo::onSharedSuccess(const std::string&) { endFlow(*this, true); }
+void Cmake_fb_photo::onSharedFailed(const std::string&) { endFlow(*this, false); }
+void Cmake_fb_photo::onSharedCancel() { endFlow(*this, false); }
 
 void Cmake_fb_photo::onAPI(const std::string&, const std::string&) {}
 void Cmake_fb_photo::onPermission(bool, const std::string&) {}

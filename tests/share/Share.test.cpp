@@ -3,6 +3,7 @@
 // while the dialog is open, and the desktop plug-in's safe copy into the
 // pictures folder.
 #include "ads/Plugins.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Texture.h"
 #include "share/DesktopSocial.h"
@@ -34,6 +35,14 @@ std::vector<fs::path> filesIn(const fs::path& dir)
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path());
     return out;
+}
+
+int shutters()
+{
+    int n = 0;
+    for (const auto& e : engine::Audio::playLog())
+        n += e.kind == engine::Audio::LogEntry::Play && e.file == "mp3/__snd__camera_shutter.mp3";
+    return n;
 }
 
 std::string readAll(const fs::path& p)
@@ -166,6 +175,51 @@ TEST_F(Share, TheIndicatorFillsOverFifteenSecondsThenHoversUntilTheOutcome)
     EXPECT_EQ(game().m_progress_deadline_ms, 0);
 }
 
+// ----- the sign of the outcome ---------------------------------------------
+
+TEST_F(Share, NothingSavedShakesTheCameraButtonOnce)
+{
+    const struct {
+        const char* what;
+        std::function<void(Cmake_fb_photo&)> end;
+    } endings[] = {
+        {"the share failed", [](Cmake_fb_photo& p) { p.onSharedFailed("no"); }},
+        {"the share sheet was closed", [](Cmake_fb_photo& p) { p.onSharedCancel(); }},
+        {"the capture failed", [](Cmake_fb_photo& p) { p.afterCaptureScreen(false, ""); }},
+    };
+    RecordingSocial& social = recordSocial();
+    social.loggedIn = true;
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.what);
+        const engine::Vec2 rest = game().m_btn_share->position();
+        const engine::Vec2 icon = game().m_share_icon->position();
+        const float side = game().m_btn_share->contentSize().width * game().m_btn_share->scaleX();
+        tap("m_btn_share");
+        ASSERT_TRUE(frames(2));
+        engine::Audio::clearLog();
+        e.end(photo());
+        float widest = 0;
+        int turns = 0;
+        float last = 0;
+        for (int i = 0; i < 40; ++i) {  // 640 ms
+            ASSERT_TRUE(frame());
+            const float dx = game().m_btn_share->position().x - rest.x;
+            EXPECT_EQ(game().m_btn_share->position().y, rest.y);
+            EXPECT_FLOAT_EQ(game().m_share_icon->position().x - icon.x, dx);
+            widest = std::max(widest, std::fabs(dx));
+            turns += (dx > 0) != (last > 0) && dx != 0;
+            if (dx != 0) last = dx;
+        }
+        EXPECT_GT(widest, 0.1f * side);
+        EXPECT_GE(turns, 3) << "to and fro";
+        EXPECT_EQ(game().m_btn_share->position(), rest);
+        EXPECT_EQ(game().m_share_icon->position(), icon);
+        EXPECT_FALSE(game().m_share_sign_picture);
+        EXPECT_EQ(shutters(), 0);
+        EXPECT_EQ(photo().m_bl_busy, 0);
+    }
+}
+
 // ----- the desktop social plug-in -------------------------------------------
 
 class DesktopShare : public Share {
@@ -194,6 +248,42 @@ TEST_F(DesktopShare, OneDecodablePictureOfTheWindowLandsInThePicturesFolder)
     EXPECT_EQ(value("share.last_saved_path").value, files[0].string());
     EXPECT_EQ(value("share.busy").value, 0);
     EXPECT_EQ(lastSocialCallback().rfind("onSharedSuccess(", 0), 0u);
+}
+
+TEST_F(DesktopShare, ASavedPictureShrinksIntoTheCameraButtonWithTheShutter)
+{
+    engine::Audio::clearLog();
+    tap("m_btn_share");
+    ASSERT_TRUE(runUntil([&] { return game().m_share_sign_picture != nullptr; }, 10));
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedSuccess(", 0), 0u);
+    EXPECT_EQ(shutters(), 1);
+    // The picture is the saved one, the window's size.
+    const engine::Size cs = game().m_share_sign_picture->contentSize();
+    EXPECT_EQ(cs, (engine::Size{540, 960}));
+
+    const engine::Vec2 button = centreOf("m_btn_share");
+    const float side = game().m_btn_share->contentSize().width * game().m_btn_share->scaleX();
+    float lastWidth = 1e9f, lastDistance = 1e9f;
+    for (int ms = 0; ms < 1800; ms += 200) {
+        SCOPED_TRACE(ms);
+        ASSERT_TRUE(shown("m_share_sign_picture"));
+        const float w = value("m_share_sign_picture.width").value;
+        const float d = centreOf("m_share_sign_picture").distance(button);
+        if (ms == 0) {
+            EXPECT_GE(w, 0.4f * 540);  // big enough to be seen first
+        }
+        EXPECT_LE(w, lastWidth);
+        EXPECT_LE(d, lastDistance + 0.01f);
+        lastWidth = w;
+        lastDistance = d;
+        ASSERT_TRUE(waitMs(200));
+    }
+    EXPECT_LE(lastWidth, side + 1);  // inside the button by now
+    EXPECT_LT(lastDistance, side / 2);
+    ASSERT_TRUE(waitMs(300));
+    EXPECT_FALSE(game().m_share_sign_picture);
+    EXPECT_EQ(value("m_share_sign_kind").value, 0);
+    EXPECT_EQ(shutters(), 1);
 }
 
 TEST_F(DesktopShare, AnExistingPictureIsNeverOverwritten)
