@@ -27,8 +27,9 @@ TARGET_DB = -15.0   # loudest 50 ms, dBFS, as gen_sounds.py
 PEAK_DB = -1.5      # before encoding; the decoded MP3 is checked against -1.0
 
 # A clear, warm, unhurried voice: a female variant, slower than espeak's 175 words a
-# minute, a little higher. (variant, words a minute, pitch 0..99)
-ESPEAK_VOICE = ("f5", 130, 62)
+# minute, a little higher; f3 is the female variant pocketsphinx heard best in English
+# (gen_voice.py --candidates). (variant, words a minute, pitch 0..99)
+ESPEAK_VOICE = ("f3", 130, 62)
 
 # English candidates for the recognition check; the shipped one is ENGLISH.
 CANDIDATES = {
