@@ -2,13 +2,10 @@
 #include "engine/Image.h"
 
 #include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>  // IMG_SavePNG_RW
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace engine {
 
@@ -44,25 +41,6 @@ SDL_RWops* vectorWriter(std::vector<uint8_t>& out)
     return rw;
 }
 
-// Writes the bytes to path; false when any part of the write fails
-// (a full disk shows only at the flush or the close).
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    if (!ok) why = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    return ok;
-}
-
 }  // namespace
 
 Color4B Image::at(int x, int y) const
@@ -94,7 +72,7 @@ bool Image::savePng(const std::string& path) const
         return false;
     }
     std::string why;
-    if (!writeFile(path, png, why)) {
+    if (!SafeFile::writeWhole(path, png.data(), png.size(), why)) {
         log("Image: cannot save \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }

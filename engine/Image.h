@@ -16,7 +16,8 @@ struct Image {
     bool empty() const { return width == 0 || height == 0; }
     // Pixel at (x, y) counted from the top-left; transparent black outside.
     Color4B at(int x, int y) const;
-    // Saves as PNG; false (one log line) on failure.
+    // Saves as PNG, whole or not at all (see SafeFile): a link at path is
+    // replaced, never written through. False (one log line) on failure.
     bool savePng(const std::string& path) const;
 };
 
