@@ -1,20 +1,20 @@
 // Settings.cpp - "settings.txt" in the writable folder, one key=value a line.
 //
 // Reading is forgiving: lines that do not parse are skipped, so a damaged
-// file still yields every key that can be read. Writing is atomic: the new
-// content goes to a temporary "settings.txt.XXXXXX", is fsync'ed, then renamed over the old
-// file; on any failure the temporary file is removed and the old file stays.
+// file still yields every key that can be read. Writing is atomic (SafeFile):
+// the new content goes to a temporary ".settings.txt.<pid>.XXXXXX", is
+// flushed to disk, then renamed over the old file; on any failure the
+// temporary file is removed and the old file stays. A game killed mid-save
+// leaves its temporary file: the next start removes it.
 #include "engine/Settings.h"
 
 #include "engine/Files.h"
 #include "engine/Log.h"
-
-#include <fcntl.h>     // open
-#include <sys/stat.h>  // fchmod
-#include <unistd.h>    // write, fsync, close
+#include "engine/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -70,16 +70,25 @@ bool validKey(const std::string& key)
     return !key.empty() && key.find_first_of("=\n\r") == std::string::npos && key[0] != '#';
 }
 
-bool writeAll(int fd, const std::string& data)
+// Temporary files of games killed while saving; the ones of a game that
+// still runs stay. Earlier versions named them "settings.txt.XXXXXX",
+// without their process: those go once they are an hour old (a save takes
+// milliseconds).
+void removeLeftovers(const std::string& dir)
 {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+    SafeFile::removeLeftovers(dir, SafeFile::tempPrefix(kFileName));
+    namespace fs = std::filesystem;
+    const std::string legacy = std::string(kFileName) + ".";
+    std::error_code ec;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        std::error_code st;
+        if (name.size() != legacy.size() + 6 || name.compare(0, legacy.size(), legacy) != 0 ||
+            !fs::is_regular_file(e.symlink_status(st)) || e.last_write_time(st) > hourAgo || st)
+            continue;
+        fs::remove(e.path(), st);
     }
-    return true;
 }
 
 }  // namespace
@@ -99,6 +108,7 @@ void Settings::reload()
 {
     m_values.clear();
     m_dirty = false;
+    removeLeftovers(m_dir);
     const std::string path = m_dir + kFileName;
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -109,9 +119,13 @@ void Settings::reload()
         return;
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
     std::string data(kMaxFileBytes + 1, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (in) in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!in && !in.eof()) {
+        log("Settings: cannot read %s (%s); using the defaults", path.c_str(),
+            std::strerror(errno));
+        return;
+    }
     data.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     if (data.size() > kMaxFileBytes) {
         data.resize(kMaxFileBytes);
@@ -191,28 +205,10 @@ bool Settings::flush()
     std::error_code ec;
     std::filesystem::create_directories(m_dir, ec);
     const std::string path = m_dir + kFileName;
-    // A name of its own, so two games sharing one folder never write into
-    // each other's temporary file.
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd >= 0) ::fchmod(fd, 0644);
-    if (fd < 0) {
-        log("Settings: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+    std::string why;
+    if (!SafeFile::writeWhole(path, data.data(), data.size(), why)) {
+        log("Settings: cannot save %s: %s", path.c_str(), why.c_str());
         return false;
-    }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        log("Settings: cannot save %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     m_dirty = false;
 #ifdef __EMSCRIPTEN__

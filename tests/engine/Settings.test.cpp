@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // mkfifo
+#include <sys/wait.h>
 
 #include <unistd.h>  // getpid: parallel runs of the suite use folders of their own
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -184,6 +187,55 @@ TEST_F(SettingsTest, ANonRegularFileGivesTheDefaultsWithoutBlocking)
     EXPECT_EQ(Settings::instance().getInt("asts", 7), 7);
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_NE(m_log[0].find("not a regular file"), std::string::npos) << m_log[0];
+}
+
+TEST_F(SettingsTest, TheStartRemovesTemporaryFilesOfKilledGamesAndOnlyThose)
+{
+    // Games killed mid-save: one that has ended, one of an older version (no
+    // process in the name) an hour ago; a game that still runs; ours.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::vector<std::string> left{".settings.txt." + std::to_string(gone) + ".Ab12Cd",
+                                        "settings.txt.Xy34Zw"};
+    const std::vector<std::string> kept{".settings.txt." + std::to_string(getppid()) + ".Ab12Cd",
+                                        ".settings.txt." + std::to_string(getpid()) + ".Ab12Cd",
+                                        "settings.txt.Fresh1"};
+    fs::create_directories(m_dir);
+    for (const auto* names : {&left, &kept})
+        for (const std::string& n : *names) std::ofstream(m_dir / n) << "asts=5\n";
+    fs::last_write_time(m_dir / left[1],
+                        fs::file_time_type::clock::now() - std::chrono::minutes(61));
+    writeFile("asts=1\n");
+    std::vector<std::string> names = leftovers();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = kept;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(Settings::instance().getInt("asts", 0), 1);
+}
+
+TEST_F(SettingsTest, AnUnreadableFileGivesTheDefaultsWithALogLine)
+{
+    writeFile("asts=3\n");
+    fs::permissions(m_dir / "settings.txt", fs::perms::none);
+    fs::permissions(m_dir, fs::perms::all);
+    // Root reads anything: the check runs as nobody in a child process.
+    const bool root = geteuid() == 0;
+    const pid_t child = root ? ::fork() : 0;
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        Settings::instance().reload();
+        const bool ok = Settings::instance().getInt("asts", 7) == 7 && m_log.size() == 1 &&
+                        m_log[0].find("cannot read") != std::string::npos;
+        if (root) ::_exit(ok ? 0 : 1);
+        EXPECT_TRUE(ok) << (m_log.empty() ? "no log line" : m_log[0]);
+        return;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no or another log line, 3: no user nobody";
 }
 
 TEST_F(SettingsTest, InstanceFollowsTheWritableFolder)
