@@ -5,6 +5,8 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,15 +51,18 @@ std::string userDirsText(const std::string& home)
     return text.str();
 }
 
-bool copyFile(const fs::path& from, const fs::path& to)
+// Copies the file at from into f, every byte or false.
+bool copyInto(const fs::path& from, engine::SafeFile& f)
 {
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << in.rdbuf();
-    out.flush();
-    return static_cast<bool>(out) && !in.bad();
+    std::vector<char> buf(1 << 16);
+    while (in) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const std::streamsize n = in.gcount();
+        if (n > 0 && !f.write(buf.data(), static_cast<size_t>(n))) return false;
+    }
+    return !in.bad();
 }
 
 }  // namespace
@@ -116,6 +122,7 @@ void DesktopSocial::dialog(const ShareInfo& info)
     const std::string saved = info.type == "photo" ? savePicture(info.image, error) : "";
     if (saved.empty()) {
         if (error.empty()) error = "only photos can be shared";
+        engine::log("Share: the picture was not saved: %s", error.c_str());
         post("onSharedFailed(" + error + ")",
              [error](SocialListener& l) { l.onSharedFailed(error); });
         return;
@@ -154,31 +161,27 @@ std::string DesktopSocial::savePicture(const std::string& source, std::string& e
         return {};
     }
 
-    // Written under a temporary name first: a failed copy leaves nothing.
-    const fs::path part = folder / (".tallyvox-" + std::to_string(getpid()) + ".part");
-    if (!copyFile(source, part)) {
-        fs::remove(part, ec);
-        error = "cannot write the picture";
+    // Written whole under a temporary name of its own first, then given the
+    // first free name: a failed copy leaves nothing, and nothing planted in
+    // the folder is followed or overwritten. Games killed mid-copy left
+    // their temporary files: those go now.
+    for (const char* leftovers : {".tallyvox-", ".tallyvox."})
+        engine::SafeFile::removeLeftovers(folder.string(), leftovers);
+    engine::SafeFile part(folder.string(), "tallyvox");
+    if (!copyInto(source, part) || !part.finish()) {
+        error = "cannot write the picture" + (part.error().empty() ? "" : ": " + part.error());
         return {};
     }
     const std::string base = pictureBaseName();
     for (int n = 1; n <= kMaxCounter; ++n) {
         const fs::path name =
             folder / (n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png");
-        // A hard link never replaces an existing file; where links are not
-        // supported, rename after checking the name is free.
-        fs::create_hard_link(part, name, ec);
-        if (ec == std::errc::file_exists) continue;
-        if (ec) {
-            if (fs::exists(name)) continue;
-            fs::rename(part, name, ec);
-            if (ec) break;
-            return name.string();
+        if (part.publish(name.string(), false)) return name.string();
+        if (!part.nameTaken()) {
+            error = "cannot name the picture: " + part.error();
+            return {};
         }
-        fs::remove(part, ec);
-        return name.string();
     }
-    fs::remove(part, ec);
     error = "cannot name the picture";
     return {};
 }

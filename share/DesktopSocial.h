@@ -3,10 +3,11 @@
 //
 // login() answers onLogin(true, ...) on the next frame. dialog(photo) copies
 // the picture to <pictures>/Tallyvox/tallyvox-YYYYMMDD-HHMMSS.png (with a
-// counter suffix when that name exists; no file is ever overwritten), going
-// through a temporary name so no half-written picture is left, then answers
-// onSharedSuccess, or onSharedFailed when the folder cannot be made or the
-// copy fails. <pictures> is the XDG pictures folder (user-dirs.dirs), else
+// counter suffix when that name exists; no file or link is ever overwritten
+// or followed), written whole through a temporary file of its own
+// (engine/SafeFile.h) so no half-written picture is left, then answers
+// onSharedSuccess, or onSharedFailed (and one log line why) when the folder
+// cannot be made or the copy fails. <pictures> is the XDG pictures folder (user-dirs.dirs), else
 // ~/Pictures; headless runs use <writable folder>/Pictures so tests never
 // touch the real home.
 //

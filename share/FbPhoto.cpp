@@ -1,16 +1,24 @@
 // FbPhoto.cpp - the photo share: log in when needed, capture the next frame
-// to "screen.png" with the promotional banner laid over it (and the busy
+// to "screen-<pid>.png" with the promotional banner laid over it (and the busy
 // indicator out of the picture), open the share dialog with it, and end the
 // busy indicator whatever the outcome, with a sign of it (ShareSign.cpp).
 #include "ads/Plugins.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/SafeFile.h"
 #include "game/HelloWorld.h"
+
+#include <unistd.h>  // getpid
+
+#include <string>
 
 namespace {
 
-// The only file the share writes: a fixed name in the writable folder.
-constexpr const char* kCaptureFile = "screen.png";
+// The only file the share writes, in the writable folder: a name of this
+// process's own, so two games sharing the folder never write one file.
+constexpr const char* kCapturePrefix = "screen-";
+
+std::string captureFile() { return kCapturePrefix + std::to_string(::getpid()) + ".png"; }
 
 void setShown(const NodeRef& n, bool shown)
 {
@@ -67,7 +75,9 @@ void Cmake_fb_photo::onCaptureScreen()
         afterCaptureScreen(false, {});
         return;
     }
-    d->captureScreen(kCaptureFile,
+    // Captures of games that no longer run are of no more use.
+    engine::SafeFile::removeLeftovers(engine::Files::writablePath(), kCapturePrefix);
+    d->captureScreen(captureFile(),
                      [this](bool ok, const std::string& path) { afterCaptureScreen(ok, path); });
 }
 

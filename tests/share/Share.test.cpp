@@ -5,11 +5,18 @@
 #include "ads/Plugins.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/SafeFile.h"
 #include "engine/Texture.h"
 #include "share/DesktopSocial.h"
 #include "tests/support/GameFixture.h"
 
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -86,7 +93,10 @@ protected:
         return ref;
     }
     Cmake_fb_photo& photo() { return *game().m_fb_photo; }
-    std::string capturePath() const { return dataDir() + "screen.png"; }
+    std::string capturePath() const
+    {
+        return dataDir() + "screen-" + std::to_string(getpid()) + ".png";
+    }
 };
 
 TEST_F(Share, LoggedOutTheFirstPressOnlyLogsIn)
@@ -324,6 +334,108 @@ TEST_F(DesktopShare, AReadOnlyFolderFailsAndLeavesNothing)
     EXPECT_EQ(lastSocialCallback().rfind("onSharedFailed(", 0), 0u) << lastSocialCallback();
     EXPECT_TRUE(filesIn(folder()).empty());
 }
+
+// A file outside the pictures folder that a planted link points at.
+class PlantedLinks : public DesktopShare {
+protected:
+    void SetUp() override
+    {
+        DesktopShare::SetUp();
+        std::ofstream(victim()) << "precious";
+    }
+    std::string victim() const { return dataDir() + "victim"; }
+    void plant(const fs::path& at)
+    {
+        fs::create_directories(at.parent_path());
+        fs::create_symlink(victim(), at);
+    }
+};
+
+TEST_F(PlantedLinks, TheShareNeverWritesThroughThemNorSavesOne)
+{
+    const std::string pid = std::to_string(getpid());
+    const std::string base = plugin::DesktopSocial::pictureBaseName();
+    // The temporary names of the old scheme, and the first picture's name.
+    for (const std::string& n :
+         {".tallyvox-" + pid + ".part", ".tallyvox." + pid + ".part", base + ".png"})
+        plant(folder() / n);
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(3));
+    ASSERT_EQ(base, plugin::DesktopSocial::pictureBaseName()) << "the second turned while sharing";
+    EXPECT_EQ(readAll(victim()), "precious");
+    const fs::path saved = folder() / (base + "-2.png");
+    EXPECT_EQ(value("share.last_saved_path").value, saved.string());
+    EXPECT_FALSE(fs::is_symlink(saved));
+    EXPECT_EQ(readAll(saved), readAll(capturePath()));
+    EXPECT_TRUE(fs::is_symlink(folder() / (base + ".png")));
+}
+
+TEST_F(PlantedLinks, TheCaptureIsThisGamesOwnAndNeverWrittenThroughALink)
+{
+    // Another game's capture, one of a game that no longer runs, and links
+    // at the shared name and at ours.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string other = dataDir() + "screen-" + std::to_string(getppid()) + ".png";
+    const std::string dead = dataDir() + "screen-" + std::to_string(gone) + ".png";
+    std::ofstream(other) << "theirs";
+    std::ofstream(dead) << "old";
+    plant(dataDir() + "screen.png");
+    plant(capturePath());
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(3));
+    EXPECT_EQ(readAll(victim()), "precious");
+    EXPECT_FALSE(fs::is_symlink(capturePath()));
+    EXPECT_TRUE(engine::Texture::fromFile(capturePath()));
+    EXPECT_EQ(readAll(other), "theirs");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedSuccess(", 0), 0u) << lastSocialCallback();
+}
+
+// A disk that fills up during the copy: injected after 12,288 bytes, or a
+// small tmpfs as the pictures folder (root only).
+class FullDisk : public DesktopShare, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        engine::SafeFile::failWritesAfter(-1);
+        if (m_mounted) ::umount(folder().c_str());
+        DesktopShare::TearDown();
+    }
+    bool m_mounted = false;
+};
+
+TEST_P(FullDisk, FailsSaysWhyAndLeavesNoCutPicture)
+{
+    fs::create_directories(folder());
+    if (GetParam()) {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (::mount("tmpfs", folder().c_str(), "tmpfs", 0, "size=12k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        m_mounted = true;
+    } else {
+        engine::SafeFile::failWritesAfter(12'288);
+    }
+    std::vector<std::string> log;
+    engine::setLogSink([&](const std::string& l) { log.push_back(l); });
+    plugin::ShareInfo info;
+    info.type = "photo";
+    info.image = sourceDir() + "/res/icon.png";  // 53 kB
+    plugin::SocialPlugin::instance().dialog(info);
+    ASSERT_TRUE(frames(2));
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(lastSocialCallback().rfind("onSharedFailed(", 0), 0u) << lastSocialCallback();
+    EXPECT_TRUE(filesIn(folder()).empty()) << filesIn(folder()).front();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Share: the picture was not saved: cannot write the picture: No space "
+                          "left on device"),
+              std::string::npos)
+        << log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FullDisk, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Tmpfs" : "Injected"; });
 
 struct XdgCase {
     const char* name;
