@@ -13,12 +13,14 @@
 #include "share/DesktopSocial.h"
 #include "sound/Voice.h"  // setVoiceAllowed
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -128,7 +130,8 @@ void setStartFailure(const std::string& why) { g_startFailure = why; }
 
 void catchStopSignals()
 {
-    // Installed before SDL starts: SDL then leaves both signals to us.
+    // Installed before SDL starts: SDL then leaves both signals to us
+    // (a window would otherwise get a quit, and end with status 0).
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -137,6 +140,32 @@ void catchStopSignals()
 }
 
 int stopSignal() { return g_stopSignal; }
+
+void runWindow()
+{
+    engine::Director* d = engine::Director::getInstance();
+    if (!d) return;
+#ifdef __EMSCRIPTEN__
+    d->mainLoop();  // the browser runs the frames, and there are no signals
+#else
+    // The game's exit takes two of its frames; these are to spare.
+    constexpr int kExitFrames = 10;
+    using Clock = std::chrono::steady_clock;
+    int framesSinceSignal = 0;
+    for (;;) {
+        const Clock::time_point start = Clock::now();
+        if (g_stopSignal != 0) {
+            if (g_exiting == 0) g_exiting = 1;
+            if (++framesSinceSignal > kExitFrames) d->end();
+        }
+        if (!d->stepFrame(-1)) break;  // may have destroyed the director
+        const auto frame = std::chrono::duration<double>(d->animationInterval());
+        const auto spent = Clock::now() - start;
+        if (frame - spent > std::chrono::milliseconds(1))
+            std::this_thread::sleep_for(frame - spent);
+    }
+#endif
+}
 
 bool start(const StartOptions& options)
 {

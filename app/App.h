@@ -36,11 +36,18 @@ std::string resourceRootFor(const std::string& dir);
 const std::string& startFailure();
 void setStartFailure(const std::string& why);
 
-// SIGINT and SIGTERM end a headless run at the next frame instead of killing
-// it; stopSignal() is the signal that came (0: none). Headless only: a
-// window keeps SDL's handling (a quit).
+// SIGINT and SIGTERM end the run at the next frame instead of killing it
+// (installed before SDL starts, which then leaves both to us); stopSignal()
+// is the signal that came (0: none). A headless run ends at once (the
+// runner stops), a window through the game's own exit (runWindow).
 void catchStopSignals();
 int stopSignal();
+
+// Runs the window's frames at the animation interval until the game ends.
+// A stop signal ends the game as its exit button does, over its next
+// frames; a game whose frames do not come (minimised, its clock stopped)
+// is ended by the director a few frames later.
+void runWindow();
 
 // The window size (points) remembered from the last windowed run; false
 // when there is none. Read from the settings of the current writable folder.

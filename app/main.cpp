@@ -10,7 +10,7 @@
 //
 // Exit status: 0 done, 1 a failed expect or a game that cannot start, 2 a bad
 // command line or script, 3 a broken invariant, 128 + the signal when SIGINT
-// or SIGTERM ended a headless run.
+// or SIGTERM ended the run (headless or in a window).
 #include "app/App.h"
 #include "app/ScenarioRunner.h"
 #include "engine/Clock.h"
@@ -278,18 +278,16 @@ int main(int argc, char** argv)
     }
     if (!o.dataDir.empty()) engine::Files::setWritablePath(o.dataDir);
     if (!o.start.headless && !o.sizeGiven) app::rememberedWindowSize(o.start.width, o.start.height);
-    if (o.start.headless) {
-        engine::Clock::setFake(o.clockStart);
-        app::catchStopSignals();
-    }
+    if (o.start.headless) engine::Clock::setFake(o.clockStart);
+    app::catchStopSignals();
 
     app::start(o.start);
     int code = 0;
-    if (engine::Director* d = engine::Director::getInstance()) {
+    if (engine::Director::getInstance()) {
         if (o.start.headless)
             code = runHeadless(o);
         else
-            d->mainLoop();
+            app::runWindow();
     }
     if (!app::startFailure().empty()) {
         std::fprintf(stderr, "tallyvox: %s\n", app::startFailure().c_str());

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -362,5 +364,84 @@ TEST_F(CommandLineFaults, SignalsEndAHeadlessRunWithTheirOwnStatus)
                                ::kill(pid, sig);
                            });
         EXPECT_EQ(e.code, 128 + sig) << e.err;
+    }
+}
+
+// A window under Xvfb (skipped without it): the signal ends the game through
+// its own exit, the window size it was given is saved, and the status is the
+// signal's.
+class WindowSignals : public CommandLineFaults {
+protected:
+    void SetUp() override
+    {
+        CommandLineFaults::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "no Xvfb or xdotool (tools/install-deps installs them)";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        m_xvfb = ::fork();
+        if (m_xvfb == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1000x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[32] = {};
+        if (::poll(&p, 1, 20'000) > 0 && ::read(fds[0], buf, sizeof buf - 1) > 0)
+            m_display = ":" + std::string(buf, std::strcspn(buf, "\n"));
+        ::close(fds[0]);
+        if (m_display == ":") m_display.clear();
+        if (m_display.empty() || !xdotool("getdisplaygeometry"))
+            GTEST_SKIP() << "Xvfb did not start";
+    }
+    void TearDown() override
+    {
+        if (m_xvfb > 0) {
+            ::kill(m_xvfb, SIGTERM);
+            ::waitpid(m_xvfb, nullptr, 0);
+        }
+        CommandLineFaults::TearDown();
+    }
+    // Runs xdotool on the display; false when it failed or took over 20 s.
+    bool xdotool(const std::string& args)
+    {
+        return std::system(
+                   ("DISPLAY=" + m_display + " timeout 20 xdotool " + args + " >/dev/null 2>&1")
+                       .c_str()) == 0;
+    }
+    pid_t m_xvfb = -1;
+    std::string m_display;
+};
+
+TEST_F(WindowSignals, EndTheGameThroughItsOwnExitWithTheirOwnStatus)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        fs::remove(dataDir() + "settings.txt");
+        bool resized = false;
+        const Exit e =
+            run(tallyvox(), {"--data-dir", dataDir(), "--size", "300x500"},
+                [&](pid_t pid) {
+                    const std::string window =
+                        "search --sync --pid " + std::to_string(pid) + " --name Tallyvox";
+                    resized = xdotool(window) && xdotool(window + " windowsize %@ 320 560");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    ::kill(pid, sig);
+                },
+                {{"DISPLAY", m_display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+        // Shared machines: another X server may take the display from ours.
+        if (e.err.find("cannot start SDL video") != std::string::npos)
+            GTEST_SKIP() << "the display went away: " << e.err;
+        ASSERT_TRUE(resized) << "the window never showed\n" << e.err;
+        EXPECT_EQ(e.code, 128 + sig) << e.err;
+        std::ifstream in(dataDir() + "settings.txt");
+        const std::string settings{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(settings.find("window_size=320x560"), std::string::npos) << settings;
     }
 }
