@@ -9,6 +9,7 @@
 #include "engine/SafeFile.h"
 #include "engine/Texture.h"
 #include "share/DesktopSocial.h"
+#include "share/WebSocial.h"
 #include "tests/support/GameFixture.h"
 
 #include <sys/mount.h>
@@ -228,6 +229,55 @@ TEST_F(Share, NothingSavedShakesTheCameraButtonOnce)
         EXPECT_EQ(shutters(), 0);
         EXPECT_EQ(photo().m_bl_busy, 0);
     }
+}
+
+// ----- the browser's social plug-in -----------------------------------------
+
+// The page's answers come back as the outcome the game shows: shared (or
+// downloaded) is a success, a closed share sheet a cancel, anything else a
+// failure; one answer per picture.
+TEST_F(Share, InTheBrowserTheOutcomeIsWhatThePageAnswered)
+{
+    using Answer = plugin::WebSocial::Answer;
+    const struct {
+        const char* what;
+        Answer answer;
+        const char* callback;
+        int sign;  // m_share_sign_kind: 1 the picture, 2 the shake
+    } cases[] = {
+        {"shared or downloaded", Answer::Shared, "onSharedSuccess(tallyvox-2024", 1},
+        {"the share sheet closed", Answer::Cancelled, "onSharedCancel()", 2},
+        {"the browser refused", Answer::Failed, "onSharedFailed(NotAllowedError)", 2},
+    };
+    std::vector<std::pair<std::string, std::string>> asked;
+    plugin::WebSocial::setPage(
+        [&](const std::string& file, const std::string& name) { asked.emplace_back(file, name); });
+    plugin::SocialPlugin::setInstance(std::make_unique<plugin::WebSocial>());
+    plugin::WebSocial& web = *plugin::WebSocial::installed();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        tap("m_btn_share");
+        ASSERT_TRUE(runUntil([&] { return !asked.empty(); }, 10));
+        EXPECT_EQ(asked[0].first, capturePath());
+        EXPECT_EQ(asked[0].second, plugin::DesktopSocial::pictureBaseName() + ".png");
+        EXPECT_EQ(photo().m_bl_busy, 1);  // until the page answers
+        web.pageAnswered(c.answer, "NotAllowedError");
+        web.pageAnswered(Answer::Shared);  // a second answer is not heard
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(photo().m_bl_busy, 0);
+        ASSERT_FALSE(web.lastCallbacks().empty());
+        EXPECT_EQ(web.lastCallbacks().back().rfind(c.callback, 0), 0u)
+            << web.lastCallbacks().back();
+        EXPECT_EQ(game().m_share_sign_kind, c.sign);
+        ASSERT_TRUE(waitMs(2100));
+    }
+    // Without the page nothing can be shared: a failure at once.
+    plugin::WebSocial::setPage(nullptr);
+    tap("m_btn_share");
+    ASSERT_TRUE(frames(4));
+    EXPECT_EQ(web.lastCallbacks().back(), "onSharedFailed(no page to share from)");
+    EXPECT_EQ(game().m_share_sign_kind, 2);
 }
 
 // ----- the desktop social plug-in -------------------------------------------
