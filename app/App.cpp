@@ -11,6 +11,7 @@
 #include "game/HelloWorld.h"
 #include "progress/Store.h"
 #include "share/DesktopSocial.h"
+#include "share/WebSocial.h"
 #include "sound/Voice.h"  // setVoiceAllowed
 
 #include <chrono>
@@ -29,9 +30,11 @@ namespace app {
 namespace {
 
 constexpr const char* kWindowSizeKey = "window_size";
+#ifndef __EMSCRIPTEN__
 // The smallest window the layout still plays in: 13 by 20.2 units of 18
 // points (a box of the triangle, a digit button).
 constexpr engine::Size kMinimumWindow{13 * 18, 364};
+#endif
 bool g_installedDesktopPlugins = false;  // start() did; shutdown() takes them out
 
 bool hasRes(const fs::path& dir)
@@ -191,7 +194,11 @@ bool start(const StartOptions& options)
 
     if (options.desktopPlugins) {
         plugin::AdPlugin::setInstance(std::make_unique<plugin::DesktopAds>());
+#ifdef __EMSCRIPTEN__
+        plugin::SocialPlugin::setInstance(std::make_unique<plugin::WebSocial>());  // the page's
+#else
         plugin::SocialPlugin::setInstance(std::make_unique<plugin::DesktopSocial>());
+#endif
         g_installedDesktopPlugins = true;
     }
     plugin::PluginFramework::init("", plugin::PluginFramework::appKey(), "all", false);

@@ -11,6 +11,7 @@
 #include "engine/Files.h"
 #include "engine/Label.h"
 #include "share/DesktopSocial.h"
+#include "share/WebSocial.h"
 #include "stats/Statistics.h"  // the lines of the open statistics screen
 
 #include <algorithm>
@@ -492,8 +493,9 @@ void describeState(HelloWorld& h, StateTable& t)
     t.computed("share.logged_in",
                [] { return json(plugin::SocialPlugin::instance().isLoggedIn()); });
     t.computed("social_last_callbacks", [] {
-        auto* s = plugin::DesktopSocial::installed();
-        return s ? json(s->lastCallbacks()) : json::array();
+        if (auto* s = plugin::DesktopSocial::installed()) return json(s->lastCallbacks());
+        if (auto* s = plugin::WebSocial::installed()) return json(s->lastCallbacks());
+        return json::array();
     });
     t.globals = false;
 
