@@ -1,17 +1,71 @@
 // hooks.cpp - what the page (and its tests) may read of the running game:
 // the state dump the desktop writes with --state, and where a named node
-// stands, in CSS pixels from the canvas's top-left.
+// stands, in CSS pixels from the canvas's top-left; and the page's side of
+// the share button.
 #include "app/StateDump.h"
 #include "game/HelloWorld.h"
+#include "share/WebSocial.h"
 
 #include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+// The page's share: the browser's share sheet with the picture as a file
+// where it offers one (phones, tablets), else a download under the same
+// name. The answer goes back through tallyvox_share_answer: 1 shared or
+// downloaded, 2 failed, 3 the share sheet was closed. Module.tallyvoxShares
+// lists what was offered, for the page's tests.
+// clang-format off
+EM_JS(void, tallyvox_page_share, (const char* file, const char* name), {
+  var path = UTF8ToString(file), title = UTF8ToString(name);
+  var answer = function(a, why) {
+    ccall('tallyvox_share_answer', null, ['number', 'string'], [a, String(why || "")]);
+  };
+  var shares = Module['tallyvoxShares'] = Module['tallyvoxShares'] || [];
+  var bytes;
+  try {
+    bytes = FS.readFile(path);
+  } catch (e) {
+    answer(2, 'cannot read the picture');
+    return;
+  }
+  var blob = new Blob([bytes], {type: 'image/png'});
+  var picture = null;
+  try {
+    picture = new File([blob], title, {type: 'image/png'});
+  } catch (e) {}
+  if (picture && navigator.share && navigator.canShare && navigator.canShare({files: [picture]})) {
+    shares.push({name: title, bytes: bytes.length, via: 'share'});
+    navigator.share({files: [picture], title: 'Tallyvox'}).then(
+      function() { answer(1); },
+      function(e) { answer(e && e.name === 'AbortError' ? 3 : 2, e && e.message); });
+    return;
+  }
+  var url = URL.createObjectURL(blob);
+  var a = document.createElement('a');
+  a.href = url;
+  a.download = title;
+  a.style.display = 'none';
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+  shares.push({name: title, bytes: bytes.length, via: 'download'});
+  answer(1);
+});
+// clang-format on
+
 namespace {
 std::string g_reply;  // the last answer, alive until the next call
-}
+
+// The social plug-in shares through the page.
+[[maybe_unused]] const bool g_pageWired =
+    (plugin::WebSocial::setPage([](const std::string& file, const std::string& name) {
+         tallyvox_page_share(file.c_str(), name.c_str());
+     }),
+     true);
+}  // namespace
 
 extern "C" {
 
@@ -54,6 +108,18 @@ EMSCRIPTEN_KEEPALIVE const char* tallyvox_probe()
                             .dump()
                       : "null";
     return g_reply.c_str();
+}
+
+// The page's answer to a share (see tallyvox_page_share).
+EMSCRIPTEN_KEEPALIVE void tallyvox_share_answer(int answer, const char* why)
+{
+    using Answer = plugin::WebSocial::Answer;
+    plugin::WebSocial* social = plugin::WebSocial::installed();
+    if (!social) return;
+    const Answer a = answer == 1   ? Answer::Shared
+                     : answer == 3 ? Answer::Cancelled
+                                   : Answer::Failed;
+    social->pageAnswered(a, why ? why : "");
 }
 
 }  // extern "C"
