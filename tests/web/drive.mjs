@@ -5,6 +5,7 @@
 //   records an answer; after a turn to a tablet and a reload in Chinese, the
 //   sound setting is still off, the CJK font came, and a tap on a digit is
 //   recorded again; Escape shows the exit button, which ends the game.
+//   Without a share sheet the share button's picture comes as a download.
 //   Only the device language's spoken words are fetched, and ?voice=0
 //   keeps the game from saying a held digit, ?voice=1 lets it again.
 //   Without WebGL or WebAssembly the page says so.
@@ -239,6 +240,42 @@ async function withoutFeature(what, script) {
   }
 }
 
+// The share button in a browser without a share sheet: the picture comes as
+// a download under the game's name, a PNG of the canvas's size, and the game
+// takes it as saved (the picture shrinks into the camera button).
+async function shareAsDownload(label) {
+  const dir = path.join(outDir, 'downloads');
+  fs.rmSync(dir, {recursive: true, force: true});
+  fs.mkdirSync(dir, {recursive: true});
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
+  let name = '', done = false;
+  const listen = (msg) => {
+    if (msg.method === 'Browser.downloadWillBegin') name = msg.params.suggestedFilename;
+    if (msg.method === 'Browser.downloadProgress' && msg.params.state === 'completed') done = true;
+  };
+  cdp.listeners.push(listen);
+  await evaluate('delete Navigator.prototype.share; delete Navigator.prototype.canShare; true');
+  check(await tapNode('m_btn_share'), `${label}: the share button is on the screen`);
+  const sign = await waitFor('the sign of the share', async () => {
+    const s = await state();
+    return s.fields.m_share_sign_kind === 1 ? s : null;
+  }, 10000).catch(() => null);
+  await waitFor('the download', async () => done, 20000).catch(() => false);
+  cdp.listeners.splice(cdp.listeners.indexOf(listen), 1);
+  const file = name ? path.join(dir, name) : '';
+  const png = file && fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+  const isPng = png.length > 24 && png.readUInt32BE(0) === 0x89504e47 && png.toString('ascii', 12, 16) === 'IHDR';
+  const w = isPng ? png.readUInt32BE(16) : 0, h = isPng ? png.readUInt32BE(20) : 0;
+  const canvas = await evaluate("(c => [c.width, c.height])(document.getElementById('canvas'))");
+  check(done && /^tallyvox-\d{8}-\d{6}\.png$/.test(name) && w === canvas[0] && h === canvas[1],
+        `${label}: without a share sheet the picture comes as a download, a PNG of the canvas's size`,
+        `${name || 'no download'}, ${w}x${h}, canvas ${canvas.join('x')}`);
+  const said = sign ? sign.globals.social_last_callbacks || [] : [];
+  check(sign && String(said[said.length - 1]).startsWith('onSharedSuccess('),
+        `${label}: the game takes the download as saved and shows the picture going into the camera button`,
+        said.slice(-1).join());
+}
+
 async function main() {
   const t0 = Date.now();
   const started = await startBrowser(chromium, kPhone);
@@ -332,6 +369,7 @@ async function main() {
   check(zoom === 1, 'phone: a pinch and a double tap do not zoom the game', `scale ${zoom}`);
 
   await tapDigit('phone', 3);
+  await shareAsDownload('phone');
 
   // --- turned into a tablet, then a reload -----------------------------------
   const before = await node('m_btn_digit[9]');
