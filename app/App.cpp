@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/HelloWorld.h"
 #include "progress/Store.h"
@@ -14,6 +15,7 @@
 #include "share/WebSocial.h"
 #include "sound/Voice.h"  // setVoiceAllowed
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -91,23 +93,56 @@ bool rememberedWindowSize(int& w, int& h)
     return true;
 }
 
+namespace {
+
+// True when the root holds a res/ folder of ours; a res/ folder that is not
+// (a damaged installation, someone else's) is named in one log line.
+bool ourRes(const fs::path& root)
+{
+    if (hasRes(root)) return true;
+    std::error_code ec;
+    const fs::path res = root / "res";
+    if (!fs::is_directory(res, ec)) return false;
+    const std::string why = fs::exists(res / kOurResource, ec)
+                                ? std::string(kOurResource) + " is not a readable file"
+                                : std::string("it has no ") + kOurResource;
+    engine::log("Resources: passed over %s: %s", res.lexically_normal().c_str(), why.c_str());
+    return false;
+}
+
+// The executable lies inside the build folder it was made in: only then may
+// it fall back on the source tree that build came from.
+bool inItsBuildFolder([[maybe_unused]] const fs::path& exe)
+{
+#ifdef TALLYVOX_BUILD_DIR
+    std::error_code ec;
+    const fs::path build = fs::weakly_canonical(TALLYVOX_BUILD_DIR, ec);
+    if (ec) return false;
+    const fs::path e = fs::weakly_canonical(exe, ec);
+    const auto [b, _] = std::mismatch(build.begin(), build.end(), e.begin(), e.end());
+    return !ec && b == build.end();
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 std::string findResourceRoot(const std::string& executablePath)
 {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) exe = fs::absolute(executablePath, ec);
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (hasRes(dir)) return dir.string();
+        if (ourRes(dir)) return dir.string();
         // Installed: bin/tallyvox beside share/tallyvox/res.
-        if (hasRes(dir / "share" / "tallyvox")) return (dir / "share" / "tallyvox").string();
+        if (ourRes(dir / "share" / "tallyvox")) return (dir / "share" / "tallyvox").string();
         if (dir == dir.parent_path()) break;
     }
     if (const char* env = std::getenv("TALLYVOX_SOURCE_DIR"); env && hasRes(env)) return env;
-#ifdef TALLYVOX_SOURCE_DIR
-    if (hasRes(TALLYVOX_SOURCE_DIR)) return TALLYVOX_SOURCE_DIR;
-#endif
 #ifdef TALLYVOX_RES_DIR
-    if (hasRes(TALLYVOX_RES_DIR)) return TALLYVOX_RES_DIR;
+    // An installed game never runs on a source tree without a word.
+    if (inItsBuildFolder(exe) && hasRes(TALLYVOX_RES_DIR)) return TALLYVOX_RES_DIR;
 #endif
     return {};
 }

@@ -21,9 +21,11 @@ struct StartOptions {
 };
 
 // The folder that holds res/: next to the executable or one of its parents
-// (or share/tallyvox beside them, for an installed game),
-// else $TALLYVOX_SOURCE_DIR, else the source tree the build came from; empty
-// when none has a res/ folder of ours (one holding the file kOurResource).
+// (or share/tallyvox beside them, for an installed game), else
+// $TALLYVOX_SOURCE_DIR, else, for an executable still in its build folder,
+// the source tree the build came from; empty when none has a res/ folder of
+// ours (one holding the file kOurResource). Each res/ folder passed over on
+// the way is named in one log line, with why.
 std::string findResourceRoot(const std::string& executablePath);
 // A file only our res/ folder has.
 inline constexpr const char* kOurResource = "ttf/0.ttf";

@@ -304,17 +304,36 @@ TEST_F(CommandLineFaults, RelativeFoldersWorkFromAnyWorkingFolder)
     }
 }
 
-TEST_F(CommandLineFaults, AForeignResFolderNearTheExecutableIsPassedOver)
+TEST_F(CommandLineFaults, AResFolderPassedOverIsNamedAndAnInstallationNeverRunsOnTheSourceTree)
 {
-    // A copy of the executable below a res/ folder that is not ours.
-    const fs::path bin = fs::path(dataDir()) / "bin";
-    fs::create_directories(bin);
-    fs::create_directories(fs::path(dataDir()) / "res" / "images");
-    fs::copy_file(tallyvox(), bin / "tallyvox");
-    const Exit e = run(bin / "tallyvox", {"--headless", "--data-dir", dataDir(), "--frames", "5",
-                                          "--state", dataDir() + "s.json"});
-    EXPECT_EQ(e.code, 0) << e.err;
-    EXPECT_TRUE(fs::exists(dataDir() + "s.json")) << "the game ran on the real resources";
+    // Installed copies of the executable: one with a res/ folder that is
+    // not ours beside it, one whose own resources are damaged.
+    const fs::path good = fs::path(dataDir()) / "good", damaged = fs::path(dataDir()) / "damaged";
+    for (const fs::path& prefix : {good, damaged}) {
+        fs::create_directories(prefix / "bin");
+        fs::create_directories(prefix / "share" / "tallyvox");
+        fs::copy_file(tallyvox(), prefix / "bin" / "tallyvox");
+    }
+    fs::create_directories(good / "bin" / "res" / "images");
+    fs::create_directory_symlink(sourceDir() + "/res", good / "share" / "tallyvox" / "res");
+    fs::create_directories(damaged / "share" / "tallyvox" / "res" / "ttf");
+
+    const std::vector<std::string> args{"--headless", "--data-dir", dataDir(), "--frames", "3"};
+    const Exit ran = run(good / "bin" / "tallyvox", args);
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_NE(ran.err.find("Resources: passed over " + (good / "bin" / "res").string() +
+                           ": it has no ttf/0.ttf\n"),
+              std::string::npos)
+        << ran.err;
+
+    const Exit refused = run(damaged / "bin" / "tallyvox", args);
+    EXPECT_EQ(refused.code, 1) << "it ran on the source tree\n" << refused.err;
+    EXPECT_NE(refused.err.find("Resources: passed over " +
+                               (damaged / "share" / "tallyvox" / "res").string() +
+                               ": it has no ttf/0.ttf\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("cannot start: no res/ folder"), std::string::npos) << refused.err;
 }
 
 TEST_F(CommandLineFaults, BadInputExitsWithTwoAndNeverBlocks)
