@@ -89,6 +89,8 @@ bool Director::Impl::makeRenderer(int w, int h)
     renderer->setCaches(renderCaches);
     renderer->setCopyBudget(copyBudget);
     detail::bindRenderer(sdl);
+    wholeFrame = true;  // a new frame holds no picture yet
+    lists[current].clear();  // nor copies: every draw starts anew
     return true;
 }
 
@@ -406,13 +408,53 @@ void Director::end()
 
 // ============================================================= frame ====
 
-void Director::Impl::drawScene(Scene* scene)
+bool Director::Impl::drawScene(Scene* scene)
 {
     int w, h;
     outputSize(w, h);
-    renderer->beginFrame(scale(), w, h);
-    if (scene) scene->visit(*renderer, Affine::identity());
+    const float s = scale();
+    detail::FrameList& now = lists[1 - current];
+    const detail::FrameList& last = lists[current];
+    now.begin(s, w, h);
+    if (scene) scene->visit(now, Affine::identity());
+    current = 1 - current;
+    // Only a frame of our own keeps its pixels from one frame to the next.
+    const bool tracked = target && renderCaches && damageTracking && !wholeFrame;
+    wholeFrame = false;
+    damage.clear();
+    if (now.sameFrame(last)) {
+        damage = now.damage(last);  // counts, too, how long each draw has stood still
+        if (tracked && damage.empty()) {
+            ++counts.skipped;
+            return false;
+        }
+    }
+    if (tracked && !damage.empty()) {
+        int64_t covered = 0;
+        for (const SDL_Rect& r : damage) covered += static_cast<int64_t>(r.w) * r.h;
+        // Most of the screen: one pass over it costs less than several.
+        if (covered * 10 > static_cast<int64_t>(w) * h * 6) damage.clear();
+    } else {
+        damage.clear();
+    }
+    ++counts.drawn;
+    counts.lastDraws = now.size();
+    if (damage.empty()) {
+        ++counts.whole;
+        damage.push_back({0, 0, w, h});
+        renderer->beginFrame(s, w, h);
+        now.replay(*renderer);
+        renderer->endFrame();
+        return true;
+    }
+    renderer->beginFrame(s, w, h, false);
+    for (const SDL_Rect& r : damage) {
+        renderer->setPixelClip(&r);
+        renderer->clearRect(r);
+        now.replay(*renderer, &r);
+    }
     renderer->endFrame();
+    return true;
 }
 
 Image Director::Impl::readPixels() const
@@ -478,7 +520,7 @@ bool Director::stepFrame(float dt)
     bool draw = !m.target || m_drawEveryFrame || !m.captures.empty();
     if (!m_ended && !draw) ++m_frames;
     if (!m_ended && draw) {
-        m.drawScene(m_scene.get());
+        bool drew = m.drawScene(m_scene.get());
         std::vector<std::pair<detail::Capture, bool>> done;
         if (!m.captures.empty()) {
             Image img = m.readPixels();
@@ -493,8 +535,9 @@ bool Director::stepFrame(float dt)
         // (a banner over a busy indicator) is never seen live.
         for (auto& [c, ok] : done)
             if (c.done && !m_ended) c.done(ok, c.path);
-        if (!done.empty() && !m_ended) m.drawScene(m_scene.get());
-        SDL_RenderPresent(m.sdl);
+        if (!done.empty() && !m_ended) drew = m.drawScene(m_scene.get()) || drew;
+        // Nothing changed: the screen shows this frame already.
+        if (drew) SDL_RenderPresent(m.sdl);
         ++m_frames;
     }
 
@@ -538,6 +581,8 @@ void Director::mainLoop()
 void Director::setRenderCaches(bool on)
 {
     m_impl->renderCaches = on;
+    m_impl->wholeFrame = true;
+    m_impl->lists[m_impl->current].clear();
     if (m_impl->renderer) m_impl->renderer->setCaches(on);
 }
 
@@ -547,6 +592,23 @@ void Director::setRenderCacheBudget(size_t bytes)
 {
     m_impl->copyBudget = bytes;
     if (m_impl->renderer) m_impl->renderer->setCopyBudget(bytes);
+}
+
+void Director::setDamageTracking(bool on)
+{
+    m_impl->damageTracking = on;
+    m_impl->wholeFrame = true;
+}
+
+bool Director::damageTracking() const { return m_impl->damageTracking; }
+
+Director::DrawCounts Director::drawCounts() const { return m_impl->counts; }
+
+std::vector<Director::PixelRect> Director::lastDrawnRects() const
+{
+    std::vector<PixelRect> out;
+    for (const SDL_Rect& r : m_impl->damage) out.push_back({r.x, r.y, r.w, r.h});
+    return out;
 }
 
 // =========================================================== capture ====

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -129,6 +130,26 @@ public:
     // from scratch: the same picture but for edge rounding (tests compare).
     void setRenderCaches(bool on);
     bool renderCaches() const;
+    // Damage tracking (on by default, with the caches): a frame is drawn
+    // only inside the rectangles where its picture changed, and neither
+    // drawn nor presented when nothing did. Off, or with the caches off,
+    // every drawn frame is drawn whole.
+    void setDamageTracking(bool on);
+    bool damageTracking() const;
+    struct DrawCounts {
+        uint64_t drawn = 0;    // frames drawn, whole or in part
+        uint64_t whole = 0;    // of those, drawn whole
+        uint64_t skipped = 0;  // frames that changed nothing, not drawn
+        size_t lastDraws = 0;  // draws the last drawn frame's scene asked for
+    };
+    DrawCounts drawCounts() const;
+    // Window pixels from the top-left.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // What the last drawn frame drew: the whole frame, or its damaged
+    // rectangles; empty when it drew nothing.
+    std::vector<PixelRect> lastDrawnRects() const;
     // Memory the cached copies may hold, in bytes (24 MB by default), for a
     // 720 x 1280 frame; a larger frame may hold as much more as it has pixels.
     void setRenderCacheBudget(size_t bytes);

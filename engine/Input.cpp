@@ -94,6 +94,7 @@ public:
                 case InputEvent::Foreground:
                     if (m_m.background) {
                         m_m.background = false;
+                        m_m.wholeFrame = true;  // the system may have dropped the picture
                         if (auto fn = m_d.onEnterForeground) fn();
                     }
                     break;

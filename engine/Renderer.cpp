@@ -129,7 +129,7 @@ void SdlRenderer::dropCopies()
     m_copyBytes = 0;
 }
 
-void SdlRenderer::beginFrame(float scale, int outputWidth, int outputHeight)
+void SdlRenderer::beginFrame(float scale, int outputWidth, int outputHeight, bool clear)
 {
     if (outputWidth != m_width || outputHeight != m_height) {
         if (m_scratch) SDL_DestroyTexture(m_scratch);
@@ -142,7 +142,14 @@ void SdlRenderer::beginFrame(float scale, int outputWidth, int outputHeight)
     ++m_frame;
     m_clips.clear();
     SDL_RenderSetClipRect(m_r, nullptr);
-    m_clearPending = true;
+    m_clearPending = clear;
+}
+
+void SdlRenderer::clearRect(const SDL_Rect& r)
+{
+    fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+          static_cast<float>(r.h)},
+         {0, 0, 0, 255});
 }
 
 void SdlRenderer::endFrame()
@@ -824,20 +831,31 @@ bool SdlRenderer::buildShape(Shape& s)
     return true;
 }
 
+SDL_Rect SdlRenderer::pixelClip(const Rect& w, float scale, int height, const SDL_Rect* outer)
+{
+    int x0 = static_cast<int>(std::lround(w.origin.x * scale));
+    int x1 = static_cast<int>(std::lround((w.origin.x + w.size.width) * scale));
+    int y0 = static_cast<int>(std::lround(height - (w.origin.y + w.size.height) * scale));
+    int y1 = static_cast<int>(std::lround(height - w.origin.y * scale));
+    if (outer) {
+        x0 = std::max(x0, outer->x);
+        y0 = std::max(y0, outer->y);
+        x1 = std::min(x1, outer->x + outer->w);
+        y1 = std::min(y1, outer->y + outer->h);
+    }
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void SdlRenderer::pushClip(const Rect& w)
 {
-    int x0 = static_cast<int>(std::lround(w.origin.x * m_scale));
-    int x1 = static_cast<int>(std::lround((w.origin.x + w.size.width) * m_scale));
-    int y0 = static_cast<int>(std::lround(m_height - (w.origin.y + w.size.height) * m_scale));
-    int y1 = static_cast<int>(std::lround(m_height - w.origin.y * m_scale));
-    if (!m_clips.empty()) {
-        const SDL_Rect& o = m_clips.back();
-        x0 = std::max(x0, o.x);
-        y0 = std::max(y0, o.y);
-        x1 = std::min(x1, o.x + o.w);
-        y1 = std::min(y1, o.y + o.h);
-    }
-    m_clips.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    m_clips.push_back(pixelClip(w, m_scale, m_height, m_clips.empty() ? nullptr : &m_clips.back()));
+    applyClip();
+}
+
+void SdlRenderer::setPixelClip(const SDL_Rect* clip)
+{
+    m_clips.clear();
+    if (clip) m_clips.push_back(*clip);
     applyClip();
 }
 

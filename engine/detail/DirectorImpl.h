@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/ScrollView.h"
 #include "engine/Touch.h"
+#include "engine/detail/FrameList.h"
 #include "engine/detail/SdlRenderer.h"
 
 #include <SDL.h>
@@ -75,6 +76,14 @@ struct Director::Impl {
     SDL_Surface* target = nullptr;  // headless: the frame itself
     std::unique_ptr<detail::SdlRenderer> renderer;
     bool renderCaches = true;
+    bool damageTracking = true;
+    // The next drawn frame is drawn whole: a new frame, a new size, a
+    // return from the background, the caches switched.
+    bool wholeFrame = true;
+    detail::FrameList lists[2];    // this frame's draws and the last one's
+    int current = 0;               // lists[current]: what the frame shows
+    std::vector<SDL_Rect> damage;  // drawn by the last drawn frame
+    DrawCounts counts;
     size_t copyBudget = 24u << 20;
     Size frame, design;
 
@@ -102,7 +111,9 @@ struct Director::Impl {
 
     // ---- frame ----
     void pump();
-    void drawScene(Scene* scene);
+    // Draws what changed since the last drawn frame (or all of it); false
+    // when nothing did, and nothing was drawn.
+    bool drawScene(Scene* scene);
     Image readPixels() const;
 };
 

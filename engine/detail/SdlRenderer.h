@@ -46,7 +46,8 @@ public:
     // Starts a frame: the scale from points to pixels and the output size in
     // pixels; drops any clip left over. The frame is cleared to black before
     // the first draw, unless that draw covers it all with opaque colour.
-    void beginFrame(float scale, int outputWidth, int outputHeight);
+    // clear false: the frame keeps its pixels (only parts are drawn again).
+    void beginFrame(float scale, int outputWidth, int outputHeight, bool clear = true);
     // Ends the frame (clears it if nothing was drawn).
     void endFrame();
     SDL_Renderer* sdl() const { return m_r; }
@@ -60,6 +61,14 @@ public:
     void drawSolidShape(const void* owner, const std::vector<Vertex>& vertices) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+
+    // The clip in pixels of a world rectangle, within outer when given.
+    static SDL_Rect pixelClip(const Rect& worldRect, float scale, int height,
+                              const SDL_Rect* outer);
+    // Replaces every clip with one in pixels; null: none.
+    void setPixelClip(const SDL_Rect* clip);
+    // Opaque black over r, within the clip: a part of the frame cleared.
+    void clearRect(const SDL_Rect& r);
 
 private:
     struct CopyKey {

@@ -1,0 +1,264 @@
+// FrameList.cpp - a frame's draws written down, compared with the last
+// frame's, and drawn again where they differ.
+#include "engine/detail/FrameList.h"
+
+#include "engine/detail/SdlRenderer.h"
+#include "engine/detail/SdlTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace engine::detail {
+
+namespace {
+
+// Copies, fills and turns round their corners to whole pixels and sample
+// half a pixel off: a box this much larger than the vertices holds them.
+constexpr int kSlack = 2;
+// Frames a draw is drawn again after it first appears (see damage()).
+constexpr int kSettled = 3;
+// More rectangles than this are merged into fewer, larger ones.
+constexpr size_t kMaxRects = 8;
+
+uint64_t mixIn(uint64_t h, uint64_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0x100000001b3ull;
+}
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b)
+{
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// Merges rectangles that overlap or lie so close that one costs less
+// than two, then the cheapest pairs until few are left.
+std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects)
+{
+    constexpr int64_t kNear = 32 * 32;  // what a rectangle of its own costs, in pixels
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size();) {
+                const SDL_Rect u = unite(rects[i], rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j]) + kNear) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    again = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+    if (rects.size() > 4 * kMaxRects) {
+        SDL_Rect all = rects[0];
+        for (const SDL_Rect& r : rects) all = unite(all, r);
+        return {all};
+    }
+    while (rects.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t waste =
+                    area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        rects[bi] = unite(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+    }
+    return rects;
+}
+
+}  // namespace
+
+void FrameList::begin(float scale, int w, int h)
+{
+    clear();
+    m_scale = scale;
+    m_w = w;
+    m_h = h;
+}
+
+void FrameList::clear()
+{
+    m_items.clear();
+    m_vertices.clear();
+    m_clips.clear();
+    m_clipStack.clear();
+}
+
+void FrameList::drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices)
+{
+    add(texture, nullptr, vertices);
+}
+
+void FrameList::drawSolidShape(const void* owner, const std::vector<Vertex>& vertices)
+{
+    add(nullptr, owner, vertices);
+}
+
+void FrameList::pushClip(const Rect& w)
+{
+    const SDL_Rect* outer = m_clipStack.empty() ? nullptr : &m_clips[m_clipStack.back()];
+    m_clips.push_back(SdlRenderer::pixelClip(w, m_scale, m_h, outer));
+    m_clipStack.push_back(static_cast<int>(m_clips.size()) - 1);
+}
+
+void FrameList::popClip()
+{
+    if (!m_clipStack.empty()) m_clipStack.pop_back();
+}
+
+void FrameList::add(const Texture* texture, const void* owner, const std::vector<Vertex>& v)
+{
+    const size_t n = v.size() - v.size() % 3;
+    if (n == 0) return;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = v[i].pos.x * m_scale, y = m_h - v[i].pos.y * m_scale;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    const int clip = m_clipStack.empty() ? -1 : m_clipStack.back();
+    // Far outside the frame, or nothing at all: in the list for nobody.
+    const float big = 4.0f * (m_w + m_h);
+    x0 = std::max(x0, -big);
+    y0 = std::max(y0, -big);
+    x1 = std::min(x1, big);
+    y1 = std::min(y1, big);
+    SDL_Rect box{static_cast<int>(std::floor(x0)) - kSlack,
+                 static_cast<int>(std::floor(y0)) - kSlack, 0, 0};
+    box.w = static_cast<int>(std::ceil(x1)) + kSlack - box.x;
+    box.h = static_cast<int>(std::ceil(y1)) + kSlack - box.y;
+    box = intersect(box, {0, 0, m_w, m_h});
+    if (clip >= 0) box = intersect(box, m_clips[clip]);
+    if (empty(box)) return;
+
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = mixIn(h, texture ? textureKey(*texture) : 0);
+    h = mixIn(h, owner ? 1 : 2);
+    if (clip >= 0) {
+        const SDL_Rect& c = m_clips[clip];
+        h = mixIn(h, (static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) |
+                         static_cast<uint32_t>(c.y));
+        h = mixIn(h, (static_cast<uint64_t>(static_cast<uint32_t>(c.w)) << 32) |
+                         static_cast<uint32_t>(c.h));
+    }
+    static_assert(sizeof(Vertex) == 20, "a vertex is hashed as five words");
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t words[5];
+        std::memcpy(words, &v[i], sizeof words);
+        h = mixIn(h, (static_cast<uint64_t>(words[0]) << 32) | words[1]);
+        h = mixIn(h, (static_cast<uint64_t>(words[2]) << 32) | words[3]);
+        h = mixIn(h, words[4]);
+    }
+    m_items.push_back({texture, owner, static_cast<uint32_t>(m_vertices.size()),
+                       static_cast<uint32_t>(n), clip, box, h, 0});
+    m_vertices.insert(m_vertices.end(), v.begin(), v.begin() + static_cast<long>(n));
+}
+
+void FrameList::replay(SdlRenderer& r, const SDL_Rect* within) const
+{
+    int current = -2;  // the clip set last: none yet
+    for (const Item& it : m_items) {
+        if (within && empty(intersect(it.box, *within))) continue;
+        if (it.clip != current) {
+            current = it.clip;
+            if (it.clip < 0) {
+                r.setPixelClip(within);
+            } else {
+                const SDL_Rect c = within ? intersect(m_clips[it.clip], *within) : m_clips[it.clip];
+                r.setPixelClip(&c);
+            }
+        }
+        m_scratch.assign(m_vertices.begin() + it.first, m_vertices.begin() + it.first + it.count);
+        if (it.owner)
+            r.drawSolidShape(it.owner, m_scratch);
+        else
+            r.drawTriangles(it.texture, m_scratch);
+    }
+    r.setPixelClip(nullptr);
+}
+
+std::vector<SDL_Rect> FrameList::damage(const FrameList& old)
+{
+    std::vector<SDL_Rect> boxes;
+    // The old draws by what they draw, in order: the first unmatched one
+    // of the same kind matches.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> byHash;
+    byHash.reserve(old.m_items.size());
+    for (uint32_t i = old.m_items.size(); i-- > 0;) byHash[old.m_items[i].hash].push_back(i);
+    std::vector<int> match(m_items.size(), -1);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        auto it = byHash.find(m_items[i].hash);
+        if (it == byHash.end() || it->second.empty()) {
+            boxes.push_back(m_items[i].box);  // new here, or changed
+            continue;
+        }
+        match[i] = static_cast<int>(it->second.back());
+        it->second.pop_back();
+        // The renderer keeps copies of what it draws frames running; until
+        // it does, a new draw is drawn as SDL draws it, a rounding apart.
+        // Drawn again until its copies are kept, it looks as it would
+        // drawn whole.
+        const int age = std::min(old.m_items[match[i]].age + 1, kSettled);
+        m_items[i].age = static_cast<uint8_t>(age);
+        if (age < kSettled) boxes.push_back(m_items[i].box);
+    }
+    for (const auto& [hash, left] : byHash)
+        for (uint32_t i : left) boxes.push_back(old.m_items[i].box);  // gone, or changed
+
+    // Draws found in both frames must keep their order among themselves:
+    // those outside the longest run in the old order are drawn again.
+    std::vector<size_t> matched;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (match[i] >= 0) matched.push_back(i);
+    bool ordered = true;
+    for (size_t k = 1; k < matched.size() && ordered; ++k)
+        ordered = match[matched[k - 1]] < match[matched[k]];
+    if (!ordered) {
+        // Longest increasing run of old indices (patience sorting).
+        std::vector<size_t> tails, prev(matched.size(), SIZE_MAX);
+        for (size_t k = 0; k < matched.size(); ++k) {
+            const int v = match[matched[k]];
+            auto at = std::lower_bound(tails.begin(), tails.end(), v,
+                                       [&](size_t t, int x) { return match[matched[t]] < x; });
+            if (at != tails.begin()) prev[k] = *(at - 1);
+            if (at == tails.end())
+                tails.push_back(k);
+            else
+                *at = k;
+        }
+        std::vector<bool> keep(matched.size(), false);
+        for (size_t k = tails.empty() ? SIZE_MAX : tails.back(); k != SIZE_MAX; k = prev[k])
+            keep[k] = true;
+        for (size_t k = 0; k < matched.size(); ++k)
+            if (!keep[k]) boxes.push_back(m_items[matched[k]].box);
+    }
+    if (boxes.empty()) return {};
+    return merged(std::move(boxes));
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,73 @@
+// FrameList.h - one frame's drawing, written down before it is drawn
+// (engine internal).
+//
+// The scene is visited into a list of what each node asks to draw: the
+// triangles, their texture's pixels, the clip, and the pixels they may
+// touch. Two frames' lists compared give the rectangles where the
+// pictures can differ: a draw that is in one list and not in the other
+// (it moved, faded, turned, changed its picture or its text, appeared or
+// went) damages its box, and so does a draw that kept its place but now
+// comes before or after other draws than it did. Outside those
+// rectangles the two frames are the same pixels; inside them the new
+// list is drawn again in its own order, clipped to each rectangle.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+class SdlRenderer;
+
+class FrameList final : public Renderer {
+public:
+    // Starts an empty list for a frame of w x h pixels at scale pixels a point.
+    void begin(float scale, int w, int h);
+
+    void drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) override;
+    void drawSolidShape(const void* owner, const std::vector<Vertex>& vertices) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // Draws the list into r, whose frame has begun: everything, or only the
+    // draws that meet `within`, clipped to it.
+    void replay(SdlRenderer& r, const SDL_Rect* within = nullptr) const;
+    // Where this frame's picture may differ from old's, as a few rectangles
+    // (merged when many); empty when the pictures are the same.
+    // Counts how many frames running each draw has been drawn the same.
+    std::vector<SDL_Rect> damage(const FrameList& old);
+    // Whether the two lists were made for the same frame size and scale.
+    bool sameFrame(const FrameList& o) const
+    {
+        return m_scale == o.m_scale && m_w == o.m_w && m_h == o.m_h;
+    }
+    size_t size() const { return m_items.size(); }
+    // Drops every draw (and any texture the list points at).
+    void clear();
+
+private:
+    struct Item {
+        const Texture* texture;  // null: a solid fill
+        const void* owner;       // a solid shape's node; null: plain triangles
+        uint32_t first, count;   // in m_vertices
+        int clip;                // index in m_clips; -1: none
+        SDL_Rect box;            // the pixels it may touch, clipped
+        uint64_t hash;           // what it draws, where
+        uint8_t age;             // frames it has been the same, up to a few
+    };
+    void add(const Texture* texture, const void* owner, const std::vector<Vertex>& vertices);
+
+    float m_scale = 0;
+    int m_w = 0, m_h = 0;
+    std::vector<Item> m_items;
+    std::vector<Vertex> m_vertices;
+    std::vector<SDL_Rect> m_clips;  // each as the renderer clips: nested, in pixels
+    std::vector<int> m_clipStack;   // indices in m_clips
+    mutable std::vector<Vertex> m_scratch;
+};
+
+}  // namespace engine::detail
