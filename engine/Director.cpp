@@ -75,21 +75,42 @@ Director::~Director() = default;
 
 bool Director::Impl::makeRenderer(int w, int h)
 {
-    if (cfg.headless) {
+    if (!cfg.headless && sdlDrawing) {
+        // SDL draws the window itself (the reference, for users who ask).
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        // The system's own window pixels (shared memory with X), not a GL
+        // texture SDL would draw them through.
+        if (!cfg.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!cfg.headless && !shown && (windowSurface = SDL_GetWindowSurface(window))) {
+            // The window shows our own frame: what changed of it is copied
+            // into the window's own pixels and only that is sent.
+            w = windowSurface->w;
+            h = windowSurface->h;
+        } else if (!cfg.headless) {
+            // Else through one streaming texture that takes only what changed.
+            if (!shown) shown = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            if (!shown) shown = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (!shown || SDL_GetRendererOutputSize(shown, &w, &h) != 0) return false;
+            screen = SDL_CreateTexture(shown, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       w, h);
+            if (!screen) return false;
+        }
         // SDL's own pixel order: its blitters are several times faster
         // for it than for byte-ordered RGBA.
         target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (target) sdl = SDL_CreateSoftwareRenderer(target);
-    } else {
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (target) {
+            SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);  // copied as it is
+            sdl = SDL_CreateSoftwareRenderer(target);
+        }
     }
     if (!sdl) return false;
     renderer = std::make_unique<detail::SdlRenderer>(sdl, target);
     renderer->setCaches(renderCaches);
     renderer->setCopyBudget(copyBudget);
     detail::bindRenderer(sdl);
-    wholeFrame = true;  // a new frame holds no picture yet
+    wholeFrame = true;       // a new frame holds no picture yet
     lists[current].clear();  // nor copies: every draw starts anew
     return true;
 }
@@ -103,6 +124,44 @@ void Director::Impl::freeRenderer()
     sdl = nullptr;
     if (target) SDL_FreeSurface(target);
     target = nullptr;
+    if (screen) SDL_DestroyTexture(screen);
+    screen = nullptr;
+    windowSurface = nullptr;  // SDL's own
+    toShow.clear();
+}
+
+void Director::Impl::upload()
+{
+    const auto* px = static_cast<const uint8_t*>(target->pixels);
+    for (const SDL_Rect& r : toShow)
+        SDL_UpdateTexture(screen, &r, px + static_cast<size_t>(r.y) * target->pitch + r.x * 4,
+                          target->pitch);
+    toShow.clear();
+}
+
+void Director::Impl::present(bool drew)
+{
+    if (windowSurface) {
+        if (!drew && !exposed) return;  // the window shows this frame already
+        SDL_Surface* ws = SDL_GetWindowSurface(window);
+        if (!ws) return;
+        if (exposed || toShow.empty()) toShow.assign(1, {0, 0, target->w, target->h});
+        exposed = false;
+        for (SDL_Rect r : toShow) SDL_BlitSurface(target, &r, ws, &r);
+        SDL_UpdateWindowSurfaceRects(window, toShow.data(), static_cast<int>(toShow.size()));
+        toShow.clear();
+        return;
+    }
+    if (!screen) {
+        if (drew) SDL_RenderPresent(sdl);
+        return;
+    }
+    if (!drew && !exposed) return;  // the window shows this frame already
+    exposed = false;
+    upload();
+    // The back buffer does not survive presenting: the whole texture again.
+    SDL_RenderCopy(shown, screen, nullptr, nullptr);
+    SDL_RenderPresent(shown);
 }
 
 Director* Director::create(const DirectorConfig& cfg)
@@ -146,12 +205,22 @@ Director* Director::create(const DirectorConfig& cfg)
     auto* d = new Director();
     Impl& m = *d->m_impl;
     m.cfg = cfg;
+    // SDL's own drawing of every frame, as before our own frame (for a
+    // user whose picture looks wrong; tests compare the two).
+    if (const char* v = std::getenv("TALLYVOX_SDL_DRAWING"); v && *v && std::strcmp(v, "0") != 0) {
+        m.sdlDrawing = true;
+        m.renderCaches = false;
+    }
+#ifdef __EMSCRIPTEN__
+    m.sdlDrawing = true;  // the browser draws the canvas with WebGL
+#endif
     m.cfg.width = w;
     m.cfg.height = h;
     m.window = SDL_CreateWindow(cfg.title.c_str(), place.x, place.y, w, h, flags);
     if (!m.window || !m.makeRenderer(w, h)) {
         log("Director: cannot create the window: %s", SDL_GetError());
         m.freeRenderer();
+        if (m.shown) SDL_DestroyRenderer(m.shown);
         if (m.window) SDL_DestroyWindow(m.window);
         delete d;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -186,6 +255,7 @@ void Director::destroy()
     m.touches.clear();
     m.captures.clear();
     m.freeRenderer();
+    if (m.shown) SDL_DestroyRenderer(m.shown);
     if (m.window) SDL_DestroyWindow(m.window);
     const bool headless = m.cfg.headless;
     g_director = nullptr;
@@ -202,7 +272,15 @@ void Director::destroy()
 void Director::Impl::outputSize(int& w, int& h) const
 {
     w = h = 0;
-    if (target) {
+    if (windowSurface) {
+        // Made again by SDL after the window changed size.
+        if (SDL_Surface* ws = SDL_GetWindowSurface(window)) {
+            w = ws->w;
+            h = ws->h;
+        }
+    } else if (shown) {
+        SDL_GetRendererOutputSize(shown, &w, &h);
+    } else if (target) {
         w = target->w;
         h = target->h;
     } else if (sdl) {
@@ -412,6 +490,14 @@ bool Director::Impl::drawScene(Scene* scene)
 {
     int w, h;
     outputSize(w, h);
+    if ((screen || windowSurface) && (target->w != w || target->h != h)) {
+        // The window changed size: a frame of its new size.
+        freeRenderer();
+        if (!makeRenderer(w, h)) {
+            log("Director: cannot draw at %dx%d: %s", w, h, SDL_GetError());
+            return false;
+        }
+    }
     const float s = scale();
     detail::FrameList& now = lists[1 - current];
     const detail::FrameList& last = lists[current];
@@ -439,6 +525,13 @@ bool Director::Impl::drawScene(Scene* scene)
     }
     ++counts.drawn;
     counts.lastDraws = now.size();
+    if (screen || windowSurface) {
+        // Shown at the next present: a few rectangles, or the whole frame.
+        if (damage.empty() || toShow.size() + damage.size() > 16)
+            toShow.assign(1, {0, 0, w, h});
+        else
+            toShow.insert(toShow.end(), damage.begin(), damage.end());
+    }
     if (damage.empty()) {
         ++counts.whole;
         damage.push_back({0, 0, w, h});
@@ -517,7 +610,7 @@ bool Director::stepFrame(float dt)
     // Headless runs rasterise only when a picture is asked for: drawing every
     // frame with the software renderer is what made long runs slow, and
     // captureFrame() draws the scene as it stands anyway.
-    bool draw = !m.target || m_drawEveryFrame || !m.captures.empty();
+    bool draw = !m.cfg.headless || m_drawEveryFrame || !m.captures.empty();
     if (!m_ended && !draw) ++m_frames;
     if (!m_ended && draw) {
         bool drew = m.drawScene(m_scene.get());
@@ -536,8 +629,7 @@ bool Director::stepFrame(float dt)
         for (auto& [c, ok] : done)
             if (c.done && !m_ended) c.done(ok, c.path);
         if (!done.empty() && !m_ended) drew = m.drawScene(m_scene.get()) || drew;
-        // Nothing changed: the screen shows this frame already.
-        if (drew) SDL_RenderPresent(m.sdl);
+        m.present(drew);
         ++m_frames;
     }
 
@@ -620,6 +712,42 @@ Image Director::captureFrame() const
     // window's back buffer does not survive presenting.
     m.drawScene(m_scene.get());
     return m.readPixels();
+}
+
+Image Director::captureWindow() const
+{
+    Impl& m = *m_impl;
+    if (m.windowSurface) {
+        m.drawScene(m_scene.get());
+        m.exposed = true;
+        m.present(true);
+        SDL_Surface* ws = SDL_GetWindowSurface(m.window);
+        if (!ws) return {};
+        Image img;
+        img.width = ws->w;
+        img.height = ws->h;
+        img.rgba.resize(static_cast<size_t>(ws->w) * ws->h * 4);
+        SDL_ConvertPixels(ws->w, ws->h, ws->format->format, ws->pixels, ws->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), ws->w * 4);
+        return img;
+    }
+    if (!m.screen) return captureFrame();
+    m.drawScene(m_scene.get());
+    m.exposed = true;  // the next present shows it, changed or not
+    m.upload();
+    SDL_RenderCopy(m.shown, m.screen, nullptr, nullptr);
+    Image img;
+    int w, h;
+    m.outputSize(w, h);
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(m.shown, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) !=
+        0) {
+        log("Director: cannot read the window: %s", SDL_GetError());
+        return {};
+    }
+    return img;
 }
 
 void Director::captureScreen(const std::string& path,

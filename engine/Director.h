@@ -3,9 +3,13 @@
 // One director per process. It owns the window and renderer, runs one
 // scene, dispatches input (buttons first, then scroll views, then the
 // running layers' touch listeners), calls the scheduled layer updates,
-// draws, and presents. Headless mode uses SDL's dummy video driver and the
-// software renderer, draws into an off-screen target of the window's size
-// and reads no real input: tests inject it.
+// draws, and presents. The engine draws into a frame of its own (SDL's
+// software renderer over our own blending and caches), only where the
+// picture changed; a window shows that frame through one streaming
+// texture. Headless mode uses SDL's dummy video driver, keeps the frame
+// off-screen and reads no real input: tests inject it.
+// TALLYVOX_SDL_DRAWING=1 in the environment makes SDL draw every frame
+// itself, into the window with its own renderer (the caches off).
 //
 // Sizes: the frame size and the design resolution are in points and equal
 // here (fixed-height policy, content scale 1.0); the window size in pixels
@@ -123,7 +127,7 @@ public:
     // Frames run so far.
     uint64_t frameCount() const { return m_frames; }
     // Headless frames are drawn only when captured, unless this is set
-    // (benchmarks). Windowed frames are always drawn.
+    // (benchmarks). Windowed frames are always drawn (what changed of them).
     void setDrawEveryFrame(bool on) { m_drawEveryFrame = on; }
     // The software renderer's caches of scaled, tinted and turned copies and
     // of unchanged draw nodes (on by default). Off, every frame is drawn
@@ -175,6 +179,9 @@ public:
     // The scene drawn as it stands now, as RGBA pixels (row 0 the top;
     // window pixels); nothing is presented.
     Image captureFrame() const;
+    // What the window shows, read back from its renderer (the frame itself
+    // when headless).
+    Image captureWindow() const;
     // Saves the next drawn frame as PNG and then calls done(success, full
     // path) on the main thread, after that frame was drawn and before it is
     // presented; the screen then shows the scene as the callback left it.

@@ -353,6 +353,9 @@ void Director::Impl::pump()
                         queue.push_back({InputEvent::Resize, 0, {}, pw, ph});
                         break;
                     }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed = true;  // shown again at the next present
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         queue.push_back({InputEvent::Background});
                         break;

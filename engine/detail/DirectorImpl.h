@@ -73,7 +73,13 @@ struct Director::Impl {
     DirectorConfig cfg;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    SDL_Surface* target = nullptr;  // headless: the frame itself
+    SDL_Surface* target = nullptr;         // the frame we draw (all but SDL's own drawing)
+    SDL_Surface* windowSurface = nullptr;  // a window's pixels, SDL's (or:)
+    SDL_Renderer* shown = nullptr;         // a window's renderer, to show the frame
+    SDL_Texture* screen = nullptr;         // the frame's copy in `shown`
+    std::vector<SDL_Rect> toShow;          // drawn, not uploaded yet
+    bool exposed = false;                  // the window lost its picture
+    bool sdlDrawing = false;               // SDL draws the window itself
     std::unique_ptr<detail::SdlRenderer> renderer;
     bool renderCaches = true;
     bool damageTracking = true;
@@ -102,6 +108,10 @@ struct Director::Impl {
     // ---- SDL objects ----
     bool makeRenderer(int w, int h);
     void freeRenderer();
+    // What was drawn into the window's texture.
+    void upload();
+    // Shows the frame; drew: something of it changed.
+    void present(bool drew);
 
     // ---- sizes ----
     void outputSize(int& w, int& h) const;
