@@ -78,6 +78,27 @@ bool allSame(const void* pixels, int pitch, int w, int h)
     return true;
 }
 
+// The pixels that are not wholly transparent, as [x0, x1) x [y0, y1): 32-bit
+// pixels with alpha in their top byte (ARGB8888, or RGBA32 read as words).
+SDL_Rect visibleBounds(const void* pixels, int pitch, int w, int h)
+{
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                            static_cast<size_t>(y) * pitch);
+        int first = 0;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+
 // True when every pixel of s (RGBA32) is the same; c is that colour.
 bool isUniform(SDL_Surface* s, Color4B& c)
 {
@@ -132,11 +153,13 @@ SDL_Texture* paddedCopy(SDL_Surface* s)
 // The file's pixels decoded straight into the software renderer's copy, and
 // whether they are all one colour; null when our reader does not take the
 // file (SDL_image decodes it then).
-SDL_Texture* paddedCopyOfFile(const std::string& path, int w, int h, bool& uniform, Color4B& c)
+SDL_Texture* paddedCopyOfFile(const std::string& path, int w, int h, bool& uniform, Color4B& c,
+                              SDL_Rect& visible)
 {
     return paddedTexture(w, h, [&](void* pixels, int pitch) {
         if (!detail::readPng(path, w, h, detail::PixelOrder::Argb, pixels, pitch)) return false;
         uniform = allSame(pixels, pitch, w, h);
+        visible = visibleBounds(pixels, pitch, w, h);
         const uint32_t p = *static_cast<const uint32_t*>(pixels);
         c = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
              static_cast<uint8_t>(p >> 24)};
@@ -177,6 +200,7 @@ struct Texture::Impl {
     uint64_t version = 1;  // bumped when the pixels are replaced
     bool uniform = false;  // every pixel is `colour` (known once a copy was made)
     Color4B colour;
+    SDL_Rect visible{0, 0, -1, -1};  // its pixels that show (known once a copy was made)
     // The renderer copy, valid while its generation is the current one.
     SDL_Texture* copy = nullptr;
     uint64_t generation = 0;
@@ -305,6 +329,7 @@ void textureReplaceSurface(Texture& t, SDL_Surface* surface)
     impl->keepPixels = true;  // no longer the file's pixels
     impl->decodeFailed = false;
     impl->stale = true;
+    impl->visible = {0, 0, -1, -1};
     ++impl->version;
 }
 
@@ -312,6 +337,17 @@ bool textureUniform(const Texture& t, Color4B& colour)
 {
     if (!t.impl()->uniform) return false;
     colour = t.impl()->colour;
+    return true;
+}
+
+bool textureVisible(const Texture& t, float& u0, float& v0, float& u1, float& v1)
+{
+    const Texture::Impl* impl = t.impl();
+    if (impl->visible.w < 0 || impl->stale || impl->w <= 0 || impl->h <= 0) return false;
+    u0 = static_cast<float>(impl->visible.x) / impl->w;
+    v0 = static_cast<float>(impl->visible.y) / impl->h;
+    u1 = static_cast<float>(impl->visible.x + impl->visible.w) / impl->w;
+    v1 = static_cast<float>(impl->visible.y + impl->visible.h) / impl->h;
     return true;
 }
 
@@ -343,11 +379,13 @@ SDL_Texture* rendererTexture(const Texture& t)
     // the software renderer's copy.
     if (g_software && !impl->surface && !impl->keepPixels && !impl->decodeFailed &&
         !impl->path.empty())
-        impl->copy = paddedCopyOfFile(impl->path, impl->w, impl->h, impl->uniform, impl->colour);
+        impl->copy = paddedCopyOfFile(impl->path, impl->w, impl->h, impl->uniform, impl->colour,
+                                      impl->visible);
     SDL_Surface* px = impl->copy ? nullptr : impl->pixels();
     if (px) {
         impl->copy = makeCopy(px);
         impl->uniform = isUniform(px, impl->colour);
+        impl->visible = visibleBounds(px->pixels, px->pitch, px->w, px->h);
     }
     impl->refused = !impl->copy;
     if (!impl->copy) {

@@ -91,6 +91,47 @@ std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects)
 
 }  // namespace
 
+void FrameList::visibleOnly(const Texture& t, const std::vector<Vertex>& v, float& x0, float& y0,
+                            float& x1, float& y1) const
+{
+    // A picture mostly transparent (a segment of a ring as large as the
+    // screen) touches only the pixels of its visible part.
+    float u0, v0, u1, v1;
+    if (!textureVisible(t, u0, v0, u1, v1) || (u0 <= 0 && v0 <= 0 && u1 >= 1 && v1 >= 1)) return;
+    // The quad's map from texture to pixels, from its first triangle; the
+    // other one must follow it.
+    auto px = [&](const Vertex& a) { return Vec2{a.pos.x * m_scale, m_h - a.pos.y * m_scale}; };
+    const Vec2 p0 = px(v[0]), e1 = px(v[1]) - p0, e2 = px(v[2]) - p0;
+    const float du1 = v[1].uv.x - v[0].uv.x, dv1 = v[1].uv.y - v[0].uv.y;
+    const float du2 = v[2].uv.x - v[0].uv.x, dv2 = v[2].uv.y - v[0].uv.y;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (std::fabs(det) < 1e-9f) return;
+    // pixel = p0 + (u - u_0) * A + (v - v_0) * B
+    const Vec2 A = (e1 * dv2 - e2 * dv1) * (1 / det), B = (e2 * du1 - e1 * du2) * (1 / det);
+    auto at = [&](float u, float w) { return p0 + A * (u - v[0].uv.x) + B * (w - v[0].uv.y); };
+    for (int i = 3; i < 6; ++i) {
+        const Vec2 d = at(v[i].uv.x, v[i].uv.y) - px(v[i]);
+        if (std::fabs(d.x) > 0.5f || std::fabs(d.y) > 0.5f) return;
+    }
+    // A texel more on every side: scaled pictures are sampled between texels.
+    const float tu = 1.0f / std::max(1, t.width()), tv = 1.0f / std::max(1, t.height());
+    u0 -= tu;
+    v0 -= tv;
+    u1 += tu;
+    v1 += tv;
+    float nx0 = 1e30f, ny0 = 1e30f, nx1 = -1e30f, ny1 = -1e30f;
+    for (Vec2 c : {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)}) {
+        nx0 = std::min(nx0, c.x);
+        nx1 = std::max(nx1, c.x);
+        ny0 = std::min(ny0, c.y);
+        ny1 = std::max(ny1, c.y);
+    }
+    x0 = std::max(x0, nx0);
+    y0 = std::max(y0, ny0);
+    x1 = std::min(x1, nx1);
+    y1 = std::min(y1, ny1);
+}
+
 void FrameList::begin(float scale, int w, int h)
 {
     clear();
@@ -141,6 +182,7 @@ void FrameList::add(const Texture* texture, const void* owner, const std::vector
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
+    if (texture && n == 6) visibleOnly(*texture, v, x0, y0, x1, y1);
     const int clip = m_clipStack.empty() ? -1 : m_clipStack.back();
     // Far outside the frame, or nothing at all: in the list for nobody.
     const float big = 4.0f * (m_w + m_h);

@@ -60,6 +60,9 @@ private:
         uint8_t age;             // frames it has been the same, up to a few
     };
     void add(const Texture* texture, const void* owner, const std::vector<Vertex>& vertices);
+    // Narrows the pixel bounds of a textured quad to its picture's visible part.
+    void visibleOnly(const Texture& t, const std::vector<Vertex>& v, float& x0, float& y0,
+                     float& x1, float& y1) const;
 
     float m_scale = 0;
     int m_w = 0, m_h = 0;

@@ -35,6 +35,10 @@ SDL_Texture* rendererTexture(const Texture& t);
 // True when every pixel of t is colour (known once its renderer copy exists):
 // such a texture, however scaled, is drawn as a filled rectangle.
 bool textureUniform(const Texture& t, Color4B& colour);
+// The part of t that is not wholly transparent, in texture coordinates
+// (v = 0 at the top row); false until a renderer copy of its current pixels
+// was made.
+bool textureVisible(const Texture& t, float& u0, float& v0, float& u1, float& v1);
 // Identifies t's current pixels (never reused, changed when they are
 // replaced): the key of copies made from them.
 uint64_t textureKey(const Texture& t);
