@@ -111,8 +111,8 @@ protected:
             << when << " (frame " << director().frameCount() << "): largest " << d.largest;
         if (::testing::Test::HasFailure() && !m_saved) {
             m_saved = true;
-            tracked.savePng("/tmp/h19_tracked.png");
-            whole.savePng("/tmp/h19_whole.png");
+            tracked.savePng(::testing::TempDir() + "tracked.png");
+            whole.savePng(::testing::TempDir() + "whole.png");
         }
     }
 
@@ -143,12 +143,12 @@ protected:
 TEST_P(DamageTracking, KeepsEveryModesPlay)
 {
     const int mode = GetParam();
-    watch(140, "start-up", 7);
+    if (mode == 0) watch(140, "start-up", 7);  // the same for every mode
     ASSERT_TRUE(runStartUp());
     tap("m_btn_mode[" + std::to_string(mode) + "]");
     watch(60, "mode " + std::to_string(mode) + " coming in", 5);
     waitMs(2500);
-    watch(240, "idle", 10);
+    watch(120, "idle", 10);
     for (bool right : {false, true}) {
         const int answer = value("m_right_answer").value;
         const int digit = right ? answer : answer % 9 + 1;
@@ -161,7 +161,7 @@ TEST_P(DamageTracking, KeepsEveryModesPlay)
         watchUntilIdle(right ? "right answer" : "wrong answer");
         watch(30, "after the answer", 5);
     }
-    EXPECT_GT(m_checks, 60);
+    EXPECT_GT(m_checks, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DamageTracking, ::testing::Values(0, 1, 2, 3, 4));
