@@ -5,7 +5,8 @@
 //   records an answer; after a turn to a tablet and a reload in Chinese, the
 //   sound setting is still off, the CJK font came, and a tap on a digit is
 //   recorded again; Escape shows the exit button, which ends the game.
-//   Without a share sheet the share button's picture comes as a download.
+//   Without a share sheet the share button's picture comes as a download;
+//   a share sheet closed without sharing shakes the camera button.
 //   Only the device language's spoken words are fetched, and ?voice=0
 //   keeps the game from saying a held digit, ?voice=1 lets it again.
 //   Without WebGL or WebAssembly the page says so.
@@ -274,6 +275,19 @@ async function shareAsDownload(label) {
   check(sign && String(said[said.length - 1]).startsWith('onSharedSuccess('),
         `${label}: the game takes the download as saved and shows the picture going into the camera button`,
         said.slice(-1).join());
+
+  // A share sheet closed without sharing is no success: the camera button shakes.
+  await evaluate(`Navigator.prototype.canShare = () => true;
+    Navigator.prototype.share = () => Promise.reject(new DOMException('closed', 'AbortError')); true`);
+  check(await tapNode('m_btn_share'), `${label}: the share button is on the screen again`);
+  const closed = await waitFor('the closed share sheet', async () => {
+    const s = await state();
+    const c = s.globals.social_last_callbacks || [];
+    return c[c.length - 1] === 'onSharedCancel()' ? s : null;
+  }, 10000).catch(() => null);
+  check(closed && closed.fields.m_share_sign_kind === 2,
+        `${label}: a share sheet closed without sharing shakes the camera button`,
+        closed ? `sign ${closed.fields.m_share_sign_kind}` : 'no cancel');
 }
 
 async function main() {
