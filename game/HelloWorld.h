@@ -408,6 +408,17 @@ public:
     void f_verdict_mark_frame();        // every play-field frame: the mark of modes 3 and 4
     void f_place_answer_marks();        // the small and large marks onto the "="
     void f_hide_controls();             // while the scene moves: every button down but exit
+    // A new layout while an answer is under way (a turn of the phone, a
+    // window drag) keeps that answer: the sequence starts again from its
+    // first step at the new size; an open answer screen stays open.
+    struct SequenceHold {
+        int step = 0;  // m_anim_step when the layout began; 0: nothing ran
+        int answer = 0, pressed = 0, hurry = 0;
+        int64_t start_ms = 0, duration_ms = 0;
+    };
+    int m_answer_given{}, m_pressed_given{};  // the answer as given, at its start frame
+    SequenceHold f_hold_sequence() const;
+    void f_resume_sequence(const SequenceHold& hold);
     // Mode 0's steps.
     void f_mode0_start();               // the frame the answer was chosen on
     void f_mode0_step();                // the case of the step that has ended
