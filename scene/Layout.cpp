@@ -250,13 +250,16 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
         for (int k = 1; k <= 11; ++k) scaleNode(m_ball_sprites[r][k].get(), ball);
     for (int d = 1; d <= 9; ++d) scaleNode(m_btn_digit[d].get(), ball);
 
-    // 12. Labels at the new unit, then the current exercise again.
+    // 12. Labels at the new unit, then the current exercise again; an answer
+    // under way keeps its answer.
+    const SequenceHold sequence = f_hold_sequence();
     f_refresh_font(true);
     if (m_mode == 4) {
         f_change_mode__update_buttons_anim_pos(true);
         f_mix_N_buttons(true);
     }
     f_new_game(true, false);
+    f_resume_sequence(sequence);
 
     // 13. The three ad labels in the device language.
     if (!m_ad_button_node) return;
