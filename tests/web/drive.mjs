@@ -386,13 +386,24 @@ async function main() {
   await shareAsDownload('phone');
 
   // --- turned into a tablet, then a reload -----------------------------------
+  // The answer to 3 is still acted out when the phone turns: it is acted
+  // out again at the new size (taps hurry it and close its answer screen),
+  // and then the digits stand where the tablet puts them.
   const before = await node('m_btn_digit[9]');
   await page('Emulation.setDeviceMetricsOverride', kTablet);
+  let lastTap = 0;
   const moved = await waitFor('the new layout', async () => {
+    if ((await state()).fields.m_anim_step !== 0) {
+      if (Date.now() - lastTap > 600) {
+        await tap(kTablet.width / 2, kTablet.height / 2);
+        lastTap = Date.now();
+      }
+      return null;
+    }
     const n = await node('m_btn_digit[9]');
     return n.shown && (Math.abs(n.x - before.x) > 1 || Math.abs(n.y - before.y) > 1) &&
            n.x < kTablet.width && n.y < kTablet.height ? n : null;
-  }, 10000).catch(() => null);
+  }, 60000).catch(() => null);
   check(moved, 'resize: the play field is laid out again for the tablet');
 
   // The reload is in Chinese: the page loads the CJK font beside the game.
