@@ -163,7 +163,8 @@ async function tapDigit(label, digit) {
 }
 
 // A right answer in mode 0 acted out to its answer screen, where the dog
-// must show; taps on the empty mint at the top hurry the steps on. The
+// must show; taps on the empty mint at the top hurry the steps on, but only
+// up to the white pad: a tap that lands as the screen opens closes it. The
 // answer screen is then touched away.
 async function rightAnswer(label, shot) {
   const right = (await state()).fields.m_right_answer;
@@ -175,7 +176,7 @@ async function rightAnswer(label, shot) {
     if (step === 10098) {
       const d = await node('m_gift_dog_right');
       if (d.shown) dog = d;
-    } else if (step !== 10099 && Date.now() - lastTap > 600) {
+    } else if (step >= 1 && step <= 4 && Date.now() - lastTap > 600) {
       await tap(kPhone.width / 2, 30);
       lastTap = Date.now();
     }
