@@ -453,7 +453,12 @@ TEST_F(WindowSignals, EndTheGameThroughItsOwnExitWithTheirOwnStatus)
                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
                     ::kill(pid, sig);
                 },
-                {{"DISPLAY", m_display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+                // The window's system libraries (D-Bus, the X11 and GL drivers
+                // unloaded at exit) keep memory that LeakSanitizer would report.
+                {{"DISPLAY", m_display},
+                 {"SDL_VIDEODRIVER", "x11"},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"ASAN_OPTIONS", "detect_leaks=0"}});
         // Shared machines: another X server may take the display from ours.
         if (e.err.find("cannot start SDL video") != std::string::npos)
             GTEST_SKIP() << "the display went away: " << e.err;
