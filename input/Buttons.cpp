@@ -154,6 +154,9 @@ void HelloWorld::f_dispatch_button(engine::Button* sender)
         return;
     }
     if (is(sender, m_btn_options)) {
+        // The screens run on the sequence's timeline: opened now, one would
+        // hold the sequence for as long as it stays open.
+        if (m_anim_step != 0 && m_stats_state == 0 && m_options_state == 0) return;
         if (m_stats_state != 0)
             f_btn_Stats_selected();
         else

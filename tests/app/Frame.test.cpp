@@ -124,6 +124,19 @@ TEST_F(StartUp, ASequenceRunningWhenTheStartUpEndsGetsNoOptionsButtonUntilItEnds
     EXPECT_EQ(r.exitCode, 0) << r.message;
 }
 
+TEST_F(StartUp, TheOptionsButtonOpensNoScreenOverARunningSequence)
+{
+    ASSERT_TRUE(runStartUp());
+    tap("m_btn_tip");
+    ASSERT_TRUE(frames(5));
+    ASSERT_NE(game().m_anim_step, 0);
+    game().m_btn_options->setVisible(true);  // however it came to show
+    tap("m_btn_options");
+    EXPECT_EQ(game().m_options_state, 0);
+    EXPECT_TRUE(runUntil([&] { return game().m_anim_step == 0; }, 60 * 60))
+        << "the sequence held at step " << game().m_anim_step;
+}
+
 TEST_F(StartUp, ProgressIndicatorFillsDuringPreloadAndHidesWithOneBoxLeft)
 {
     ASSERT_TRUE(frames(2));
