@@ -13,6 +13,12 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_LINK_LIBRARIES
     "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libSDL2_image.a;${_p}/lib/libSDL2_mixer.a;${_p}/lib/libharfbuzz.a;${_p}/lib/libfreetype.a;${_p}/lib/libSDL2.a")
 
+# SQLite, for the progress store (tools/web-build adds it to the prefix).
+add_library(PkgConfig::SQLITE3 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SQLITE3 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_p}/include"
+  INTERFACE_LINK_LIBRARIES "${_p}/lib/libsqlite3.a")
+
 # nlohmann-json is header-only: the host's copy, away from the host's other
 # headers (emscripten has its own C library).
 file(COPY /usr/include/nlohmann DESTINATION "${CMAKE_BINARY_DIR}/host-include")
