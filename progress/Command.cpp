@@ -9,15 +9,21 @@
 #include "progress/Report.h"
 #include "progress/Store.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace progress {
 
@@ -41,7 +47,9 @@ bool writeFile(const std::string& path, const std::string& text)
     return static_cast<bool>(f);
 }
 
+#ifndef __EMSCRIPTEN__
 pid_t g_opener = 0;  // the last xdg-open, reaped at the next opening
+#endif
 
 }  // namespace
 
@@ -122,7 +130,40 @@ std::string openReportPage(const std::string& dataDir, const std::string& lang, 
         engine::log("progress: cannot read %s%s: %s", dataDir.c_str(), kFileName, why.c_str());
         return {};
     }
-    if (!writeFile(path, htmlPage(rows, localDateTime(nowMs).substr(0, 10), textsFor(lang)))) {
+    const std::string today = localDateTime(nowMs).substr(0, 10);
+#ifdef __EMSCRIPTEN__
+    // A page over the game, with a close button, that can forget for real.
+    (void)headless;
+    PageOptions over;
+    over.forgetScript = "parent.tallyvoxForgetProgress()";
+    over.closeButton = true;
+    const std::string page = htmlPage(rows, today, textsFor(lang), over);
+    EM_ASM(
+        {
+            var old = document.getElementById('tallyvox-report');
+            if (old) old.remove();
+            var f = document.createElement('iframe');
+            f.id = 'tallyvox-report';
+            f.title = 'Tallyvox';
+            f.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0;' +
+                              'z-index:1000;background:#fffdf4';
+            f.onload = function()
+            {
+                var close = f.contentDocument && f.contentDocument.getElementById('close');
+                if (close) close.onclick = function()
+                    {
+                        f.remove();
+                    };
+            };
+            window.tallyvoxForgetProgress = function() { Module['_tallyvox_forget_progress'](); };
+            f.srcdoc = UTF8ToString($0);
+            document.body.appendChild(f);
+        },
+        page.c_str());
+    engine::log("progress: the report is shown over the game");
+    return path;
+#else
+    if (!writeFile(path, htmlPage(rows, today, textsFor(lang)))) {
         engine::log("progress: cannot write %s", path.c_str());
         return {};
     }
@@ -137,6 +178,7 @@ std::string openReportPage(const std::string& dataDir, const std::string& lang, 
         engine::log("progress: cannot start xdg-open; open %s in a browser", path.c_str());
     }
     return path;
+#endif
 }
 
 std::string openReportPageOfGame()
@@ -147,3 +189,14 @@ std::string openReportPageOfGame()
 }
 
 }  // namespace progress
+
+#ifdef __EMSCRIPTEN__
+// "Forget all progress" of the page over the game, asked again there first.
+extern "C" EMSCRIPTEN_KEEPALIVE void tallyvox_forget_progress()
+{
+    std::string why;
+    if (progress::Store* s = progress::current(); !s || !s->forget(why))
+        engine::log("progress: cannot forget: %s", why.c_str());
+    progress::openReportPageOfGame();  // the page again, now empty
+}
+#endif

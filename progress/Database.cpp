@@ -136,6 +136,12 @@ Database::Result Database::prepare(std::string& why)
     // WAL: a kill or a crash never leaves a half-written row, readers never
     // block the writer, and two instances can share the file.
     sqlite3_stmt* st = nullptr;
+#ifdef __EMSCRIPTEN__
+    // The page's file system shares no memory between connections: WAL
+    // keeps its index in this one's, and the store closes it before another
+    // connection reads.
+    exec(m_db, "PRAGMA locking_mode=EXCLUSIVE");
+#endif
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);

@@ -310,7 +310,8 @@ std::string perDayChart(const std::vector<std::string>& days,
     std::string s = chartStart("per-day");
     s += format("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\">%.0f</text>", kLeft - 4, kTop + 10,
                 most);
-    s += format("<text x=\"%.0f\" y=\"%.0f\">100%%</text>", kChartW - kRight + 4, kTop + 10);
+    s += format("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\">100%%</text>", kChartW - 2,
+                kTop + 10);
     std::string line;
     for (size_t i = 0; i < days.size(); ++i) {
         auto it = byDay.find(days[i]);

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,14 +42,30 @@ public:
     // Waits until every outcome recorded so far is written or dropped, at
     // most timeoutMs; false when time ran out. For the report and tests.
     bool flush(int timeoutMs = 10000);
+    // Deletes every kept row (after writing what is queued); false with why.
+    bool forget(std::string& why);
 
     const std::string& path() const { return m_path; }
     uint64_t written() const;
     uint64_t dropped() const;
 
 private:
+    struct Writer;
     void run();
     void writeLogLines();
+    // Takes the first queued row, writes it and drops it from the queue;
+    // false when it must wait (a locked file) and stays queued.
+    bool writeFirst(Writer& w, bool stopping);
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: rows are written in a task of their own after
+    // the frame, and the folder is copied to the browser's storage at most
+    // once a second.
+    static void writeQueued(void*);
+    static void copyToStorage(void*);
+    std::unique_ptr<Writer> m_writer;
+    bool m_writeQueued = false, m_copyQueued = false;
+    double m_lastCopyMs = -1e9;
+#endif
 
     std::string m_path;
     mutable std::mutex m_mutex;
