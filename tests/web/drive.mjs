@@ -291,6 +291,49 @@ async function shareAsDownload(label) {
         closed ? `sign ${closed.fields.m_share_sign_kind}` : 'no cancel');
 }
 
+// The parents' report: the statistics screen, its icon held for 3 s, the
+// page over the game with every answer kept (also those from before the
+// reload), then its close button and the screen closed again.
+async function progressReport(label, size, answers) {
+  const stateIs = (field, v) => async () => (await state()).fields[field] === v;
+  // The answer just given plays out first (hurried, its answer screen touched away).
+  const t0 = Date.now();
+  while (Date.now() - t0 < 60000) {
+    const step = (await state()).fields.m_anim_step;
+    if (step === 0 && (await node('m_btn_options')).shown) break;
+    if (step === 10098) await tap(size.width / 2, size.height / 2);
+    else if (step !== 10099) await tap(size.width / 2, 30);
+    await sleep(600);
+  }
+  if (!check(await tapNode('m_btn_options'), `${label}: the options button is on the screen`)) return;
+  await waitFor('the options screen', stateIs('m_options_state', 1), 10000).catch(() => false);
+  if (!check(await tapNode('m_btn_opt_stats'), `${label}: the statistics button is on the screen`)) return;
+  const open = await waitFor('the statistics screen', stateIs('m_stats_state', 1), 10000).catch(() => false);
+  if (!check(open, `${label}: the statistics screen opens`)) return;
+  // The gate sits halfway between the clear and the close button.
+  const a = await node('m_btn_stats_clear'), b = await node('m_btn_options');
+  const x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+  const report = "document.getElementById('tallyvox-report')";
+  await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y, id: 1}]});
+  await sleep(2000);
+  const early = await evaluate(`!!${report}`);
+  await sleep(1800);
+  await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const csv = await waitFor('the report', () => evaluate(`(() => {
+    const f = ${report}, d = f && f.contentDocument, e = d && d.getElementById('export-csv');
+    return e ? decodeURIComponent(e.href.slice(e.href.indexOf(',') + 1)) : null;
+  })()`), 10000).catch(() => null);
+  await screenshot(path.join(outDir, 'progress.png'));
+  const rows = csv ? csv.trim().split('\n').slice(1).filter((l) => ['1', '2'].includes(l.split(',')[8])) : [];
+  check(!early && csv, `${label}: holding the statistics icon for 3 s shows the report over the game`);
+  check(rows.length === answers, `${label}: the report has every answer, those before the reload too`,
+        `${rows.length} answers kept, ${answers} given`);
+  await evaluate(`${report}.contentDocument.getElementById('close').click()`).catch(() => {});
+  check(!(await evaluate(`!!${report}`)), `${label}: the report's close button takes it away`);
+  await tapNode('m_btn_options');
+  await waitFor('the statistics screen closed', stateIs('m_stats_state', 0), 10000).catch(() => false);
+}
+
 async function main() {
   const t0 = Date.now();
   const started = await startBrowser(chromium, kPhone);
@@ -383,7 +426,12 @@ async function main() {
   const zoom = await evaluate('window.visualViewport ? window.visualViewport.scale : 1');
   check(zoom === 1, 'phone: a pinch and a double tap do not zoom the game', `scale ${zoom}`);
 
+  const syncsBefore = await evaluate('Module.tallyvoxSyncs || 0');
   await tapDigit('phone', 3);
+  const answersBeforeReload = (await state()).fields.m_answer_count;
+  // The answers are copied to IndexedDB within a second of the last one.
+  check(await waitFor('the answers kept', async () => (await evaluate('Module.tallyvoxSyncs || 0')) > syncsBefore,
+                      5000).catch(() => false), 'phone: the answers went to IndexedDB');
   await shareAsDownload('phone');
 
   // --- turned into a tablet, then a reload -----------------------------------
@@ -425,6 +473,7 @@ async function main() {
   const voicesZh = await voicesFetched();
   check(voicesZh.join() === 'zh', 'tablet: only the Chinese spoken words came', voicesZh.join());
   await tapDigit('tablet', 5);
+  await progressReport('tablet', kTablet, answersBeforeReload + 1);
 
   // The back key shows the exit button; the game's exit leaves a way back.
   for (const type of ['keyDown', 'keyUp'])
