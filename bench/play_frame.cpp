@@ -1,12 +1,14 @@
 // play_frame.cpp - what a frame of the real game costs at 720 x 1280 with
-// SDL's software renderer, headless on the fake clock.
+// SDL's software renderer, headless on the fake clock; then at other sizes,
+// and in a real window when there is a display.
 //
 // Drives the game the way a child would (taps on its buttons, a reward
 // through the state's mailbox), then times drawn frames of each screen:
 //   <case>: min <x> ms, median <y> ms, <r>x clear-and-present
 // where the reference is an SDL clear and present of the same size. Then the
-// start-up wall times and peak memory:
+// start-up wall times, the CPU time of idle play and peak memory:
 //   <name>: <value> <unit>
+// Lines starting with "note:" say what could not be measured and why.
 //
 //   build/release/bench/play_frame [--quick] [--only TEXT] [--frames N]
 // (--only: time just the cases whose name holds TEXT, e.g. under perf)
@@ -23,6 +25,7 @@
 #include "bench/BenchSupport.h"
 
 #include <SDL.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -51,9 +55,9 @@ using bench::summarise;
 using bench::Timing;
 
 // The reference: an SDL clear and present of the same size, software renderer.
-Timing clearAndPresent(int frames)
+Timing clearAndPresent(int frames, int w = kW, int h = kH)
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
     std::vector<double> ms;
     for (int i = 0; r && i < frames; ++i) {
@@ -184,6 +188,149 @@ void measureStore(const std::string& dataDir, int answers, Timing ref)
     std::fflush(stdout);
 }
 
+// CPU time so far, in ms, of this process or of this thread alone.
+double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Idle play for `seconds` of wall time at 60 frames a second, as the frame
+// loop runs it (a frame, then a sleep to the next one): the CPU time spent
+// for each wall second.
+void idleCpu(const char* name, double seconds)
+{
+    if (!bench::wanted(g_options, name)) return;
+    idle();
+    const double cpu0 = cpuMs(), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const auto t0 = Clock::now();
+    auto next = t0;
+    while (msSince(t0) < seconds * 1000 && !g_run.gameEnded()) {
+        g_run.frame();
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = msSince(t0) / 1000.0;
+    const double perSecond = (cpuMs() - cpu0) / wall;
+    const double frames = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0) / wall;
+    // The other threads are SDL's (audio mixing, even on the dummy device).
+    std::printf("%s: %.1f ms CPU a second, %.1f %% of a core (the frames' thread %.1f %%)\n", name,
+                perSecond, perSecond / 10, frames / 10);
+    std::fflush(stdout);
+}
+
+// The milliseconds since the idle wave's period began.
+int64_t idlePhaseMs() { return gp_this ? gp_this->m_frame_ms - gp_this->m_idle_wave_start_ms : 0; }
+
+// The idle play screen: frames while nothing moves (the quiet part of the
+// idle period) and while the wave runs over the buttons.
+void idleCases(const std::string& prefix, int frames, Timing ref)
+{
+    idle();
+    // The statistics screen is built in the first quiet parts: past it.
+    for (int i = 0; i < 3000 && gp_this && gp_this->m_stats_build_stage <= 94; ++i) g_run.frame();
+    // To the start of a period, then its quiet part (3 s).
+    const int64_t start = gp_this ? gp_this->m_idle_wave_start_ms : 0;
+    for (int i = 0; i < 2000 && gp_this && gp_this->m_idle_wave_start_ms == start; ++i)
+        g_run.frame();
+    const int quiet = std::min(frames, 150);
+    measure((prefix + "idle, nothing moving").c_str(), quiet, ref);
+    for (int i = 0; i < 2000 && idlePhaseMs() <= 3100; ++i) g_run.frame();
+    measure((prefix + "idle wave").c_str(), std::min(frames, 400), ref);
+}
+
+// A mode-0 sequence (the right digit, again whenever it is over), the
+// statistics screen opened from the options screen, and a gift-box fall
+// (one rewarded gift on the idle mode-0 screen). Their names follow prefix
+// ("play window 540x960 mode 0 sequence"), or stand alone when it is empty.
+void screenCases(const std::string& prefix, int frames, Timing ref)
+{
+    auto name = [&](const char* alone, const char* after) {
+        return prefix.empty() ? std::string(alone) : prefix + after;
+    };
+    auto answerWhenIdle = [] {
+        if (field("m_anim_step") != 0) return;
+        const int right = field("m_right_answer");
+        if (right >= 1 && right <= 9) script("tap m_btn_digit[" + std::to_string(right) + "]\n");
+    };
+    measure(name("play mode 0 sequence", "mode 0 sequence").c_str(), frames, ref, answerWhenIdle);
+    // The last answer screen and the boxes it may have earned, until the
+    // play screen is quiet again.
+    script("wait 12000\n");
+    idle();
+
+    if (script("tap m_btn_options\nwait 1500\ntap m_btn_opt_stats\nwait 1500\n") &&
+        field("m_stats_state") == 1)
+        measure(name("statistics screen", "statistics screen").c_str(), frames, ref);
+    else
+        std::printf("note: the statistics screen did not open\n");
+    for (int i = 0; i < 3 && (field("m_stats_state") != 0 || field("m_options_state") != 0); ++i)
+        script("key back\nwait 1500\n");
+
+    idle();
+    script("wait 1000\n");
+    g_Options__AdVideos_watched_response = 1;  // `set` is for headless runs only
+    script("frames 1\n");
+    measure(name("gift-box fall", "gift-box fall").c_str(), frames, ref);
+    script("wait 12000\n");
+}
+
+// Starts the game; the wall time until its start-up is over (-1: it did not start).
+double startGame(int w, int h, bool headless, const std::string& root, double* firstFrame = nullptr)
+{
+    auto t0 = Clock::now();
+    app::StartOptions so;
+    so.headless = headless;
+    so.width = w;
+    so.height = h;
+    so.language = "en";
+    so.resourceRoot = root;
+    app::start(so);
+    engine::Director* d = engine::Director::getInstance();
+    if (!d || !gp_this) return -1;
+    d->setDrawEveryFrame(true);
+    g_run.frame();
+    if (firstFrame) *firstFrame = msSince(t0);
+    for (int i = 0; i < 2000 && gp_this && gp_this->m_bl_boxes_loaded == 0; ++i) g_run.frame();
+    if (!gp_this || gp_this->m_bl_boxes_loaded == 0) return -1;
+    return msSince(t0);
+}
+
+// The play cases in a real window (SDL's own renderer for it, OpenGL where
+// there is one): the game started afresh at 540 x 960, then full screen.
+void windowCases(const std::string& root, int frames)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::printf("note: play window cases skipped: no display (run under xvfb-run)\n");
+        return;
+    }
+    if (startGame(540, 960, false, root) < 0) {
+        std::printf("note: play window cases skipped: no window\n");
+        app::shutdown();
+        return;
+    }
+    const Timing ref = clearAndPresent(g_options.quick ? 5 : 100, 540, 960);
+    script("wait 1000\n");
+    measure("play window 540x960 mode 0 idle", frames, ref);
+    idleCases("play window 540x960 ", frames, ref);
+    screenCases("play window 540x960 ", frames, ref);
+    if (!g_options.quick) idleCpu("idle play in a window, 10 s at 60 frames a second", 10);
+
+    engine::Director* d = engine::Director::getInstance();
+    d->setFullscreen(true);
+    script("frames 10\nwait 1000\n");
+    const engine::Size px = d->windowSizeInPixels();
+    char name[96];
+    std::snprintf(name, sizeof name, "play window %.0fx%.0f full screen mode 0 idle", px.width,
+                  px.height);
+    measure(name, frames, ref);
+    std::snprintf(name, sizeof name, "play window %.0fx%.0f full screen ", px.width, px.height);
+    idleCases(name, frames, ref);
+    app::shutdown();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,27 +352,11 @@ int main(int argc, char** argv)
     engine::Clock::setFake(1704067200000LL);
 
     // ---- start-up, drawn as a window would draw it ----
-    auto t0 = Clock::now();
-    app::StartOptions so;
-    so.headless = true;
-    so.width = kW;
-    so.height = kH;
-    so.language = "en";
-    so.resourceRoot = root;
-    app::start(so);
-    engine::Director* d = engine::Director::getInstance();
-    if (!d || !gp_this) {
-        std::fprintf(stderr, "play_frame: the game did not start\n");
-        return 1;
-    }
-    d->setDrawEveryFrame(true);
-    g_run.frame();
-    const double firstFrame = msSince(t0);
-    for (int i = 0; i < 2000 && gp_this && gp_this->m_bl_boxes_loaded == 0; ++i) g_run.frame();
-    const double startUp = msSince(t0);
+    double firstFrame = 0;
+    const double startUp = startGame(kW, kH, true, root, &firstFrame);
     const double rssStart = peakRssMb();
-    if (!gp_this || gp_this->m_bl_boxes_loaded == 0) {
-        std::fprintf(stderr, "play_frame: start-up did not end\n");
+    if (startUp < 0) {
+        std::fprintf(stderr, "play_frame: the game did not start\n");
         return 1;
     }
 
@@ -244,33 +375,13 @@ int main(int argc, char** argv)
     script("tap m_btn_mode[3]\nwait 2500\n");
     measureStore(data.string() + "/", quick ? 20 : 400, ref);
 
-    // ---- a mode-0 sequence: the right digit, again whenever it is over ----
+    // ---- the idle play screen of mode 0: still, and while its wave runs ----
     script("tap m_btn_mode[0]\nwait 2500\n");
-    auto answerWhenIdle = [] {
-        if (field("m_anim_step") != 0) return;
-        const int right = field("m_right_answer");
-        if (right >= 1 && right <= 9) script("tap m_btn_digit[" + std::to_string(right) + "]\n");
-    };
-    measure("play mode 0 sequence", frames, ref, answerWhenIdle);
-    // The last answer screen and the boxes it may have earned, until the
-    // play screen is quiet again.
-    script("wait 12000\n");
-    idle();
+    idleCases("play ", frames, ref);
+    if (!quick) idleCpu("idle play headless, 10 s at 60 frames a second", 10);
 
-    // ---- the statistics screen, opened from the options screen ----
-    if (script("tap m_btn_options\nwait 1500\ntap m_btn_opt_stats\nwait 1500\n") &&
-        field("m_stats_state") == 1)
-        measure("statistics screen", frames, ref);
-    else
-        measure("statistics screen (not shown)", frames, ref);
-    for (int i = 0; i < 3 && (field("m_stats_state") != 0 || field("m_options_state") != 0); ++i)
-        script("key back\nwait 1500\n");
-
-    // ---- a gift-box fall: one rewarded gift on the idle mode-0 screen ----
-    idle();
-    script("wait 1000\nset g_Options__AdVideos_watched_response 1\nframes 1\n");
-    measure("gift-box fall", frames, ref);
-    script("wait 12000\n");
+    script("tap m_btn_mode[0]\nwait 2500\n");
+    screenCases("", frames, ref);
 
     // ---- every gift open: the rewards a long play would earn ----
     script("set m_gifts_to_open 78\n");
@@ -301,6 +412,27 @@ int main(int argc, char** argv)
     std::printf("peak RSS with every gift open: %.0f MB\n", peakRssMb());
 
     app::shutdown();
+
+    // ---- other sizes: the start-up and the idle frame grow with the pixels ----
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{2160, 3840}}) {
+        char name[96];
+        std::snprintf(name, sizeof name, "start-up done at %dx%d", w, h);
+        if (!bench::wanted(g_options, name) && !bench::wanted(g_options, "idle at")) continue;
+        const double ms = startGame(w, h, true, root);
+        if (ms < 0) {
+            std::printf("note: the game did not start at %dx%d\n", w, h);
+        } else {
+            std::printf("%s: %.0f ms\n", name, ms);
+            std::fflush(stdout);
+            script("wait 1000\n");
+            std::snprintf(name, sizeof name, "play mode 0 idle at %dx%d", w, h);
+            measure(name, frames, clearAndPresent(quick ? 5 : 100, w, h));
+        }
+        app::shutdown();
+    }
+
+    windowCases(root, frames);
+
     std::error_code ec;
     fs::remove_all(data, ec);
     return 0;

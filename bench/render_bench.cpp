@@ -7,7 +7,10 @@
 // version makes the same copies itself (SDL_RenderCopyEx with colour and
 // alpha modulation, blending on) into its own software renderer, onto a
 // frame in SDL's own ARGB order (its fastest blitters), as the engine's.
-// Frames of the two alternate, so both see the same machine load. Prints
+// The fair direct version makes each sprite's final pixels once and blits
+// them as RLE surfaces, as a direct SDL program would. Frames of the two
+// alternate, so both see the same machine load; the engine draws every
+// frame whole for the comparison (its scene stands still). Prints
 //   <case>: min <x> ms, median <y> ms, <r>x <reference>
 //
 //   build/release/bench/render_bench [--quick] [--frames N]
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -130,36 +134,100 @@ public:
 
     ~Direct()
     {
+        for (auto& f : m_fair) SDL_FreeSurface(f.first);
         if (m_r) SDL_DestroyRenderer(m_r);  // frees the textures
         if (m_target) SDL_FreeSurface(m_target);
     }
 
+    // Every sprite scaled and turned as it is copied, every frame.
     void frame()
     {
         SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
         SDL_RenderClear(m_r);
-        for (const Item& it : m_items) {
-            SDL_Texture* t = it.rotation != 0 ? m_nearest[it.texture] : m_tex[it.texture];
-            SDL_SetTextureAlphaMod(t, it.opacity);
-            const float side = static_cast<float>(kBalls[it.texture].size);
-            if (it.nineSlice)
-                nineSlice(t, side, it);
-            else
-                copy(t, {0, 0, static_cast<int>(side), static_cast<int>(side)}, it.x, kH - it.y,
-                     side * it.scale, side * it.scale, it.rotation, {it.x, kH - it.y});
+        for (size_t k = 0; k < m_items.size() + kLabels; ++k) draw(k);
+        SDL_RenderPresent(m_r);
+    }
+
+    // What a direct SDL program would also do: each sprite's final pixels
+    // (scaled, turned, faded, tinted) made once, then blitted as RLE
+    // surfaces, which skip the transparent runs.
+    bool prepareFair()
+    {
+        SDL_Texture* scratch =
+            SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        if (!scratch) return false;
+        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
+        for (size_t k = 0; k < m_items.size() + kLabels; ++k) {
+            SDL_SetRenderTarget(m_r, scratch);
+            SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+            SDL_RenderClear(m_r);
+            draw(k);  // the blending is the frame's: here the pixels go in as they are
+            SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4);
+            int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (px[static_cast<size_t>(y) * kW + x] >> 24) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y0 = std::min(y0, y);
+                        y1 = y;
+                    }
+            if (x1 < 0) continue;
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+            for (int y = y0; y <= y1; ++y)
+                std::memcpy(
+                    static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y - y0) * s->pitch,
+                    px.data() + static_cast<size_t>(y) * kW + x0, (x1 - x0 + 1) * 4u);
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceRLE(s, 1);
+            m_fair.push_back({s, {x0, y0, s->w, s->h}});
         }
-        for (int i = 0; i < kLabels; ++i) {
+        SDL_SetRenderTarget(m_r, nullptr);
+        SDL_DestroyTexture(scratch);
+        m_blend = false;
+        return true;
+    }
+
+    void fairFrame()
+    {
+        SDL_FillRect(m_target, nullptr, 0xff000000);
+        for (auto& [s, at] : m_fair) {
+            SDL_Rect r = at;
+            SDL_BlitSurface(s, nullptr, m_target, &r);
+        }
+    }
+
+private:
+    // Sprite k of the scene, or label k - sprites.
+    void draw(size_t k)
+    {
+        if (k >= m_items.size()) {
+            const int i = static_cast<int>(k - m_items.size());
             const LabelTex& l = m_labels[i];
             SDL_SetTextureColorMod(l.tex, 20, 20, 20);
+            SDL_SetTextureBlendMode(l.tex, m_blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             Vec2 p = labelPos(i);
             SDL_FRect dst{p.x - l.w / 2.0f, kH - p.y - l.h / 2.0f, static_cast<float>(l.w),
                           static_cast<float>(l.h)};
             SDL_RenderCopyF(m_r, l.tex, nullptr, &dst);
+            SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+            return;
         }
-        SDL_RenderPresent(m_r);
+        const Item& it = m_items[k];
+        SDL_Texture* t = it.rotation != 0 ? m_nearest[it.texture] : m_tex[it.texture];
+        SDL_SetTextureAlphaMod(t, it.opacity);
+        SDL_SetTextureBlendMode(t, m_blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const float side = static_cast<float>(kBalls[it.texture].size);
+        if (it.nineSlice)
+            nineSlice(t, side, it);
+        else
+            copy(t, {0, 0, static_cast<int>(side), static_cast<int>(side)}, it.x, kH - it.y,
+                 side * it.scale, side * it.scale, it.rotation, {it.x, kH - it.y});
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     }
 
-private:
     struct LabelTex {
         SDL_Texture* tex;
         int w, h;
@@ -212,6 +280,8 @@ private:
     std::vector<SDL_Texture*> m_tex, m_nearest;
     std::vector<LabelTex> m_labels;
     std::vector<Item> m_items;
+    std::vector<std::pair<SDL_Surface*, SDL_Rect>> m_fair;  // final pixels, where they go
+    bool m_blend = true;
 };
 
 // -------------------------------------------------------------- engine ----
@@ -265,6 +335,7 @@ int main(int argc, char** argv)
     }
     Files::addSearchPath(
         (std::filesystem::path(__FILE__).parent_path().parent_path() / "res").string());
+    Files::addSearchPath("res");  // run from the source folder (__FILE__ may be relative)
     const std::string font = "ttf/0.ttf";
     Ref<Scene> scene = engineScene(font);
     Direct direct;
@@ -275,13 +346,15 @@ int main(int argc, char** argv)
     }
     d->runWithScene(scene);
     d->setDrawEveryFrame(true);  // headless frames are otherwise drawn only when captured
+    // The scene stands still: compared whole, as direct SDL draws it.
+    d->setDamageTracking(false);
 
     // Warm-up: the renderer copies and caches of both versions.
     for (int i = 0; i < 3; ++i) {
         d->stepFrame(1.0f / 60);
         direct.frame();
     }
-    std::vector<double> eng, dir, empty;
+    std::vector<double> eng, dir, fair, empty;
     for (int i = 0; i < frames; ++i) {
         auto t = Clock::now();
         d->stepFrame(1.0f / 60);
@@ -291,6 +364,31 @@ int main(int argc, char** argv)
         eng.push_back(std::chrono::duration<double, std::milli>(u - t).count());
         dir.push_back(std::chrono::duration<double, std::milli>(v - u).count());
     }
+    if (!direct.prepareFair()) {
+        std::fprintf(stderr, "render_bench: no fair direct frame\n");
+        Director::destroy();
+        return 1;
+    }
+    std::vector<double> eng2;
+    for (int i = 0; i < frames; ++i) {
+        auto t = Clock::now();
+        d->stepFrame(1.0f / 60);
+        auto u = Clock::now();
+        direct.fairFrame();
+        auto v = Clock::now();
+        eng2.push_back(std::chrono::duration<double, std::milli>(u - t).count());
+        fair.push_back(std::chrono::duration<double, std::milli>(v - u).count());
+    }
+    // Nothing moves: with damage tracking the frame is neither drawn nor presented.
+    d->setDamageTracking(true);
+    d->stepFrame(1.0f / 60);
+    std::vector<double> still;
+    for (int i = 0; i < frames; ++i) {
+        auto t = Clock::now();
+        d->stepFrame(1.0f / 60);
+        still.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+    }
+    d->setDamageTracking(false);
     // The same scene with the caches off, and with a budget far too small
     // for it (the cache thrashes): neither may cost more than no cache.
     auto engineFrames = [&] {
@@ -320,10 +418,14 @@ int main(int argc, char** argv)
     Director::destroy();
 
     const Timing e = summarise(eng), s = summarise(dir), z = summarise(empty);
+    const Timing e2 = summarise(eng2), f = summarise(fair);
     report("empty frame", z, z.median, "clear-and-present");
     report("engine frame", e, z.median, "clear-and-present");
-    report("direct SDL frame", s, z.median, "clear-and-present");
-    report("engine vs direct SDL", e, s.median, "direct");
+    report("direct SDL frame, scaled and turned every frame", s, z.median, "clear-and-present");
+    report("fair direct SDL frame, final pixels blitted as RLE", f, z.median, "clear-and-present");
+    report("engine vs direct SDL scaling and turning every frame", e, s.median, "direct");
+    report("engine vs fair direct SDL", e2, f.median, "fair direct");
+    report("engine, nothing changed", summarise(still), z.median, "clear-and-present");
     report("engine, caches off", off, z.median, "clear-and-present");
     report("engine, 256 KB cache (thrashing) vs caches off", thrash, off.median, "caches off");
     return 0;
