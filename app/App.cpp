@@ -46,6 +46,7 @@ bool hasRes(const fs::path& dir)
 }
 
 std::string g_startFailure;
+bool g_laterResourcesHere = true;
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
@@ -161,6 +162,9 @@ std::string resourceRootFor(const std::string& dir)
     if (d.filename() == "res" && d.has_parent_path()) return d.parent_path().string();
     return d.string();
 }
+
+bool laterResourcesHere() { return g_laterResourcesHere; }
+void setLaterResourcesHere(bool here) { g_laterResourcesHere = here; }
 
 const std::string& startFailure() { return g_startFailure; }
 

@@ -38,6 +38,12 @@ std::string resourceRootFor(const std::string& dir);
 const std::string& startFailure();
 void setStartFailure(const std::string& why);
 
+// The browser build fetches part of res/ (the gift boxes, the statistics
+// screen's pictures, the other fonts and sounds) after the game has started;
+// until it is in, the start-up's gift boxes wait. Always true elsewhere.
+bool laterResourcesHere();
+void setLaterResourcesHere(bool here);
+
 // SIGINT and SIGTERM end the run at the next frame instead of killing it
 // (installed before SDL starts, which then leaves both to us); stopSignal()
 // is the signal that came (0: none). A headless run ends at once (the

@@ -20,6 +20,13 @@
 namespace {
 
 constexpr int kStartupBoxes = 57;
+#ifdef __EMSCRIPTEN__
+// The page shows the start-up on a loading screen of its own, and the gift
+// boxes load behind the play screen: the ring stays out of the field.
+constexpr bool kPageShowsStartUp = true;
+#else
+constexpr bool kPageShowsStartUp = false;
+#endif
 constexpr int64_t kBusyFillMs = 15000;  // the busy indicator fills over this time
 constexpr int64_t kBusyHoverMs = 1500;  // then it hovers, moving its deadline this far
 constexpr float kBusyMaxRatio = 0.98f;
@@ -111,11 +118,13 @@ void HelloWorld::f_animation(float dt)
             setShown(m_options_icon, false);
             m_progress_ratio = m_preload_step / 68.0f * 0.5f;
             f_refresh_progress_bar();
+            if (kPageShowsStartUp) setShown(m_progress_node, false);
             f_preloadSounds();
             ++m_preload_step;
         }
 
-        if (m_preload_step > 98) {
+        // The boxes wait for the browser's later resources.
+        if (m_preload_step > 98 && app::laterResourcesHere()) {
             // The counter indexes the box records: keep it on them.
             m_boxes_to_load = std::min(m_boxes_to_load, kStartupBoxes);
             if (m_boxes_to_load >= 1) {
@@ -129,6 +138,7 @@ void HelloWorld::f_animation(float dt)
                         ? (1.0f - static_cast<float>(m_boxes_to_load) / kStartupBoxes) * 0.5f + 0.5f
                         : 0.0f;
                 f_refresh_progress_bar();
+                if (kPageShowsStartUp) setShown(m_progress_node, false);
             } else if (m_bl_boxes_loaded == 0) {
                 m_bl_boxes_loaded = 1;
                 // A sequence (the tip pressed during the loading) hid the

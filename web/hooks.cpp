@@ -2,6 +2,7 @@
 // the state dump the desktop writes with --state, and where a named node
 // stands, in CSS pixels from the canvas's top-left; and the page's side of
 // the share button.
+#include "app/App.h"
 #include "app/StateDump.h"
 #include "game/HelloWorld.h"
 #include "share/WebSocial.h"
@@ -65,6 +66,13 @@ std::string g_reply;  // the last answer, alive until the next call
          tallyvox_page_share(file.c_str(), name.c_str());
      }),
      true);
+
+// The page fetches the later data package once the game runs (for some
+// languages before): the game starts without it unless it is in already.
+[[maybe_unused]] const bool g_laterAtStart = [] {
+    app::setLaterResourcesHere(EM_ASM_INT({ return Module['tallyvoxLaterHere'] ? 1 : 0; }) != 0);
+    return true;
+}();
 }  // namespace
 
 extern "C" {
@@ -121,5 +129,8 @@ EMSCRIPTEN_KEEPALIVE void tallyvox_share_answer(int answer, const char* why)
                                    : Answer::Failed;
     social->pageAnswered(a, why ? why : "");
 }
+
+// The page's word that the later data package is in the file system.
+EMSCRIPTEN_KEEPALIVE void tallyvox_later_here() { app::setLaterResourcesHere(true); }
 
 }  // extern "C"
