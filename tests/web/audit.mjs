@@ -3,8 +3,9 @@
 // four times slower, "slow 4G" (1.6 Mbit/s down, 750 kbit/s up, 150 ms
 // round trip). A first visit (nothing cached, the service worker bypassed),
 // then a repeat visit (the browser's cache and the service worker allowed).
-// Each: when start-up is done (the play screen takes taps), when a digit
-// answers a tap, when everything has loaded; the long tasks (over 50 ms)
+// Each: when start-up is done (the play screen is built, its sounds are
+// ready and no loading screen covers it), when a digit answers a tap, when
+// everything has loaded (the gift boxes made); the long tasks (over 50 ms)
 // until start-up is done and during the answer that follows; the bytes
 // that came over the network before start-up was done.
 //
@@ -56,6 +57,11 @@ const kProbe = `(() => {
   const v = s.fields;
   return {now, f: [v.m_stage, v.m_preload_step, v.m_bl_boxes_loaded, v.m_answer_count, v.m_right_answer, v.m_anim_step]};
 })()`;
+// The page's own loading screen, while it covers the game.
+const kCovered = `(() => {
+  const l = document.getElementById('loading');
+  return !!l && !l.hidden && !l.classList.contains('gone');
+})()`;
 
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 const sec = (ms) => (ms / 1000).toFixed(1) + ' s';
@@ -98,7 +104,7 @@ async function visit(cdp, sessionId, name, errors) {
   const probe = async () => evaluate(kProbe);
   let p = await waitFor(`${name}: the end of start-up`, async () => {
     const r = await probe();
-    return r.f && r.f[0] === 3 && r.f[1] > 98 ? r : null;
+    return r.f && r.f[0] === 3 && r.f[1] > 98 && !(await evaluate(kCovered)) ? r : null;
   }, kStartLimitMs);
   const started = p.now;
   const before = transferred();

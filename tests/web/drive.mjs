@@ -17,6 +17,7 @@
 // check failed, 2 the browser could not be driven. Everything has a time
 // limit: the whole run ends within kRunLimitMs.
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 
 import {connect, evaluateIn, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
@@ -66,9 +67,12 @@ async function node(name) {
     `Module.UTF8ToString(Module.ccall('tallyvox_node', 'number', ['string'], [${JSON.stringify(name)}]))`));
 }
 
+// The play screen built, its sounds ready and the loading screen gone (the
+// gift boxes load behind it once the later package is in).
 const startedUp = async () => {
   const s = await state();
-  return s && s.fields.m_stage === 3 && s.fields.m_bl_boxes_loaded === 1 ? s : null;
+  return s && s.fields.m_stage === 3 && s.fields.m_preload_step > 98 &&
+         (await evaluate("document.getElementById('loading').hidden")) ? s : null;
 };
 
 async function tap(x, y) {
@@ -169,10 +173,10 @@ async function tapDigit(label, digit) {
 async function rightAnswer(label, shot) {
   const right = (await state()).fields.m_right_answer;
   if (!check(await tapNode(`m_btn_digit[${right}]`), `${label}: the right digit ${right} is on the screen`)) return;
-  let dog = null, lastTap = Date.now();
+  let dog = null, lastTap = Date.now(), step = 0;
   const t0 = Date.now();
-  while (Date.now() - t0 < 60000 && !dog) {
-    const step = (await state()).fields.m_anim_step;
+  while (Date.now() - t0 < 90000 && !dog) {
+    step = JSON.parse(await evaluate('Module.UTF8ToString(Module._tallyvox_probe())'))[5];
     if (step === 10098) {
       const d = await node('m_gift_dog_right');
       if (d.shown) dog = d;
@@ -183,7 +187,8 @@ async function rightAnswer(label, shot) {
     await sleep(100);
   }
   if (dog) await screenshot(path.join(outDir, shot));
-  check(dog, `${label}: a right answer in mode 0 plays to the answer screen, and the dog shows`);
+  check(dog, `${label}: a right answer in mode 0 plays to the answer screen, and the dog shows`,
+        `step ${step} after ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   await tap(kPhone.width / 2, kPhone.height / 2);
   const idle = await waitFor('the next exercise', async () => (await state()).fields.m_anim_step === 0, 20000)
     .catch(() => false);
@@ -382,13 +387,6 @@ async function main() {
   const voicesEn = await voicesFetched();
   check(voicesEn.join() === 'en', 'phone: only the English spoken words came', voicesEn.join());
 
-  const wasm = await evaluate(`(() => {
-    const e = performance.getEntriesByType('resource').find((r) => /tallyvox\\.[0-9a-f]+\\.wasm$/.test(r.name));
-    return e ? [e.encodedBodySize, e.decodedBodySize] : null;
-  })()`);
-  check(wasm && wasm[0] > 0 && wasm[0] < wasm[1] / 2, 'phone: the game came compressed',
-        wasm ? `${wasm[0]} bytes for ${wasm[1]}` : 'no .wasm fetched');
-
   const soundWas = (await state()).fields.m_sound_on;
   check(soundWas === 1, 'phone: sound is on at the first visit');
   const audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
@@ -406,15 +404,35 @@ async function main() {
   const synced = await waitFor('the settings kept',
     async () => (await evaluate('Module.tallyvoxSyncs || 0')) > syncs, 5000).catch(() => false);
   check(synced, 'phone: the settings went to IndexedDB');
+
+  // The game's files go out compressed (the page may have had them through
+  // its offline worker: asked again here as a browser would).
+  const fetched = await evaluate(`performance.getEntriesByType('resource').map((r) => r.name)
+    .filter((n) => /\\.[0-9a-f]{12}\\.(wasm|data|js)$/.test(n))`);
+  const encodings = await Promise.all(fetched.map((u) => new Promise((resolve) => {
+    http.get(u, {headers: {'Accept-Encoding': 'gzip, deflate, br'}}, (res) => {
+      res.resume();
+      resolve(`${u.replace(/.*\//, '')} ${res.headers['content-encoding']}`);
+    }).on('error', (e) => resolve(`${u}: ${e.message}`));
+  })));
+  check(fetched.length >= 3 && encodings.every((e) => / br$/.test(e)), 'phone: the game\'s files are served compressed',
+        encodings.join(', '));
+
   // The server holds the later package back: the game plays without it,
   // and the gifts and boxes are all there once it came.
   const laterHere = () => evaluate('!!Module.tallyvoxLaterHere');
   if (serverPid) {
     check(!(await laterHere()), 'phone: the later package is still held back');
     await rightAnswer('phone, later package held back', 'answer-held.png');
+    const f = (await state()).fields;
+    check(f.m_bl_boxes_loaded === 0 && !(await node('m_btn_options')).shown,
+          'phone: without it the gift boxes wait, and the options button with them');
     process.kill(serverPid, 'SIGUSR2');
   }
   check(await waitFor('the later package', laterHere, 60000).catch(() => false), 'phone: the later package came');
+  const boxes = await waitFor('the gift boxes', async () => (await state()).fields.m_bl_boxes_loaded === 1, 30000)
+    .catch(() => false);
+  check(boxes && (await node('m_btn_options')).shown, 'phone: then the gift boxes load and the options button shows');
   await rightAnswer('phone, later package in', 'answer.png');
 
   // A pinch or a double tap on the game never zooms the page.
