@@ -1,6 +1,6 @@
 // Init2.cpp - scene construction: builds the whole play scene on the second
-// frame, in thirteen steps (initial values, settings and start sound, pulse
-// table, timing values, photo share, touch listener, provisional layout,
+// frame (the browser one of its five parts a frame), in thirteen steps (initial values, settings
+// and start sound, pulse table, timing values, photo share, touch listener, provisional layout,
 // equation and button panel, every permanent node, first exercise, pixel
 // textures and key listener, standing state with the layout, done).
 //
@@ -61,6 +61,30 @@ TextureRef gradientTexture()
 }  // namespace
 
 bool HelloWorld::init2()
+{
+    for (int part = 0; part < kInit2Parts; ++part)
+        if (!init2_part(part)) return false;
+    return true;
+}
+
+bool HelloWorld::init2_part(int part)
+{
+    switch (part) {
+        case 0:
+            return f_init2_state_and_listeners();
+        case 1:
+            return f_init2_equation_and_panel();
+        case 2:
+            return f_init2_permanent_nodes();
+        case 3:
+            return f_init2_first_exercise();
+        default:
+            return f_init2_standing_state();
+    }
+}
+
+// Steps 1 to 7.
+bool HelloWorld::f_init2_state_and_listeners()
 {
     const int64_t now = engine::Clock::nowMs();
 
@@ -143,6 +167,15 @@ bool HelloWorld::init2()
     g_banner_box_y = static_cast<int>(H - m_ad_default_h);
     scene::applyLayoutValues(*this, W, H, 0, std::min(W / 13, (H - m_ad_default_h) / 18.2f));
 
+    return true;
+}
+
+// Step 8.
+bool HelloWorld::f_init2_equation_and_panel()
+{
+    const engine::Size vis = gp_director ? gp_director->visibleSize() : contentSize();
+    const float W = vis.width, H = vis.height;
+
     // 8. Equation node, font and button panel.
     m_equation_node = engine::Node::create();
     if (!m_equation_node) return false;
@@ -155,6 +188,15 @@ bool HelloWorld::init2()
     m_ball_scale = m_unit / 512;
     m_squash_x = 1.0f;
     m_ui_scale = 2 * m_ball_scale;
+
+    return true;
+}
+
+// Step 9.
+bool HelloWorld::f_init2_permanent_nodes()
+{
+    const engine::Size vis = gp_director ? gp_director->visibleSize() : contentSize();
+    const float W = vis.width, H = vis.height;
 
     // 9. The permanent nodes.
     const float ui = m_ui_scale, ball = m_ball_scale;
@@ -284,6 +326,12 @@ bool HelloWorld::init2()
     for (int d = 1; d <= 9; ++d)
         m_btn_digit[d] = makeButton(*this, "512.png", "sm_u.png", panel, 0, ball);
 
+    return true;
+}
+
+// Steps 10 and 11.
+bool HelloWorld::f_init2_first_exercise()
+{
     // 10. First exercise and statistics.
     m_max_sum = 9;
     f_change_blocks_colors(true, 0, 0);
@@ -307,6 +355,12 @@ bool HelloWorld::init2()
     f_gifts_array_init();
     setKeyListener({nullptr, [this](int key) { onKeyReleased(key); }});
 
+    return true;
+}
+
+// Steps 12 and 13.
+bool HelloWorld::f_init2_standing_state()
+{
     // 12. Standing state: unlimited hint bonuses, no banner; then the layout.
     m_bl_bonuses_unlimited = 1;
     m_touch_bonus_count = m_move_bonus_count = 9999999;
