@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,58 @@ constexpr bool kPageShowsStartUp = false;
 constexpr int64_t kBusyFillMs = 15000;  // the busy indicator fills over this time
 constexpr int64_t kBusyHoverMs = 1500;  // then it hovers, moving its deadline this far
 constexpr float kBusyMaxRatio = 0.98f;
+
+engine::Size visibleSize();
+
+// The browser makes a picture's copy for the screen when the picture is
+// first drawn: the whole play screen at once is a stall of seconds on a
+// phone. Before the scene is built, each picture of res/ there is (the
+// first data package) is drawn once as a speck under the page's loading
+// screen, about half a million pixels a frame.
+class PictureWarmUp {
+public:
+    // One frame's share; false once every picture has been drawn.
+    bool step(engine::Node& layer)
+    {
+        if (!m_listed) list();
+        for (SpriteRef& s : m_specks) s->removeFromParent();
+        m_specks.clear();
+        if (m_next >= m_files.size()) return false;
+        const engine::Size vs = visibleSize();
+        long pixels = 0;
+        while (m_next < m_files.size() && pixels < kPixelsPerFrame) {
+            SpriteRef s = engine::Sprite::create(m_files[m_next++]);
+            if (!s) continue;
+            const engine::Size cs = s->contentSize();
+            pixels += static_cast<long>(cs.width * cs.height);
+            s->setScale(2.0f / std::max({cs.width, cs.height, 2.0f}));
+            s->setPosition({vs.width / 2, vs.height / 2});
+            layer.addChild(s, 1);
+            m_specks.push_back(s);
+        }
+        return true;
+    }
+
+private:
+    static constexpr long kPixelsPerFrame = 512 * 1024;
+
+    void list()
+    {
+        m_listed = true;
+        const std::string root = engine::Files::fullDirPath("res");
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".png")
+                m_files.push_back(it->path().lexically_relative(root).string());
+        std::sort(m_files.begin(), m_files.end());
+    }
+
+    bool m_listed = false;
+    std::vector<std::string> m_files;
+    size_t m_next = 0;
+    std::vector<SpriteRef> m_specks;
+};
 
 engine::Size visibleSize()
 {
@@ -98,9 +151,26 @@ void HelloWorld::f_animation(float dt)
     }
 
     if (m_stage == 1) {
+        // The browser first draws the pictures and then builds the scene one
+        // part a frame, under its loading screen; the stage moves on with
+        // the last part.
+        static PictureWarmUp warm_up;
+        static int part = 0;
+        if (kPageShowsStartUp && warm_up.step(*this)) {
+            g_f_animation__is_free = true;
+            return;
+        }
+        bool built = true;
+        if (kPageShowsStartUp && part < kInit2Parts - 1) {
+            if (init2_part(part++)) {
+                g_f_animation__is_free = true;
+                return;
+            }
+            built = false;
+        }
         // Second frame: the whole scene.
         m_stage = 2;
-        if (!init2()) {
+        if (!built || !(kPageShowsStartUp ? init2_part(part) : init2())) {
             g_exiting = 1;
             app::setStartFailure(startFailureReason());
         }
