@@ -13,6 +13,7 @@
 #include "game/HelloWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -28,6 +29,7 @@ constexpr bool kPageShowsStartUp = true;
 #else
 constexpr bool kPageShowsStartUp = false;
 #endif
+constexpr std::chrono::milliseconds kPreloadPiece{20};
 constexpr int64_t kBusyFillMs = 15000;  // the busy indicator fills over this time
 constexpr int64_t kBusyHoverMs = 1500;  // then it hovers, moving its deadline this far
 constexpr float kBusyMaxRatio = 0.98f;
@@ -189,8 +191,14 @@ void HelloWorld::f_animation(float dt)
             m_progress_ratio = m_preload_step / 68.0f * 0.5f;
             f_refresh_progress_bar();
             if (kPageShowsStartUp) setShown(m_progress_node, false);
-            f_preloadSounds();
-            ++m_preload_step;
+            // The browser preloads as many sounds as fit in a short piece of
+            // the frame (most are small), the desktop one a frame.
+            const auto piece_start = std::chrono::steady_clock::now();
+            do {
+                f_preloadSounds();
+                ++m_preload_step;
+            } while (kPageShowsStartUp && m_preload_step <= 98 &&
+                     std::chrono::steady_clock::now() - piece_start < kPreloadPiece);
         }
 
         // The boxes wait for the browser's later resources.
