@@ -536,15 +536,16 @@ bool Director::Impl::drawScene(Scene* scene)
         ++counts.whole;
         damage.push_back({0, 0, w, h});
         renderer->beginFrame(s, w, h);
-        now.replay(*renderer);
+        counts.lastDrawn = now.replay(*renderer, nullptr, renderCaches);
         renderer->endFrame();
         return true;
     }
     renderer->beginFrame(s, w, h, false);
+    counts.lastDrawn = 0;
     for (const SDL_Rect& r : damage) {
         renderer->setPixelClip(&r);
         renderer->clearRect(r);
-        now.replay(*renderer, &r);
+        counts.lastDrawn += now.replay(*renderer, &r, true);
     }
     renderer->endFrame();
     return true;

@@ -145,6 +145,7 @@ public:
         uint64_t whole = 0;    // of those, drawn whole
         uint64_t skipped = 0;  // frames that changed nothing, not drawn
         size_t lastDraws = 0;  // draws the last drawn frame's scene asked for
+        size_t lastDrawn = 0;  // of those, drawn (not hidden, within what changed)
     };
     DrawCounts drawCounts() const;
     // Window pixels from the top-left.

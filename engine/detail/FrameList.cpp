@@ -132,6 +132,38 @@ void FrameList::visibleOnly(const Texture& t, const std::vector<Vertex>& v, floa
     y1 = std::min(y1, ny1);
 }
 
+SDL_Rect FrameList::cover(const Texture* t, const std::vector<Vertex>& v, size_t n) const
+{
+    // One opaque rectangle, square to the screen: a fill, or a picture of
+    // one opaque colour (drawn as a fill). Its edge pixels may be blended
+    // or rounded either way: two pixels in from every side.
+    if (n != 6) return {};
+    Color4B c;
+    if (t && !(textureUniform(*t, c) && c.a == 255)) return {};
+    for (size_t i = 0; i < n; ++i)
+        if (v[i].color.a != 255) return {};
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = v[i].pos.x * m_scale, y = m_h - v[i].pos.y * m_scale;
+        bool seen = false;
+        for (int k = 0; k < nx; ++k) seen = seen || xs[k] == x;
+        if (!seen && nx == 2) return {};  // not square to the screen
+        if (!seen) xs[nx++] = x;
+        seen = false;
+        for (int k = 0; k < ny; ++k) seen = seen || ys[k] == y;
+        if (!seen && ny == 2) return {};
+        if (!seen) ys[ny++] = y;
+    }
+    if (nx != 2 || ny != 2) return {};
+    const int x0 = static_cast<int>(std::ceil(std::min(xs[0], xs[1]))) + 2;
+    const int x1 = static_cast<int>(std::floor(std::max(xs[0], xs[1]))) - 2;
+    const int y0 = static_cast<int>(std::ceil(std::min(ys[0], ys[1]))) + 2;
+    const int y1 = static_cast<int>(std::floor(std::max(ys[0], ys[1]))) - 2;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void FrameList::begin(float scale, int w, int h)
 {
     clear();
@@ -217,15 +249,41 @@ void FrameList::add(const Texture* texture, const void* owner, const std::vector
         h = mixIn(h, words[4]);
     }
     m_items.push_back({texture, owner, static_cast<uint32_t>(m_vertices.size()),
-                       static_cast<uint32_t>(n), clip, box, h, 0});
+                       static_cast<uint32_t>(n), clip, box, h, 0,
+                       intersect(box, cover(texture, v, n))});
     m_vertices.insert(m_vertices.end(), v.begin(), v.begin() + static_cast<long>(n));
 }
 
-void FrameList::replay(SdlRenderer& r, const SDL_Rect* within) const
+size_t FrameList::replay(SdlRenderer& r, const SDL_Rect* within, bool hide) const
 {
+    // Back to front: a draw whose part to draw lies inside an opaque
+    // rectangle drawn after it is not seen. The largest few rectangles do.
+    constexpr size_t kCovers = 6;
+    m_hidden.assign(m_items.size(), 0);
+    m_covers.clear();
+    for (size_t i = m_items.size(); hide && i-- > 0;) {
+        const Item& it = m_items[i];
+        const SDL_Rect part = within ? intersect(it.box, *within) : it.box;
+        if (empty(part)) continue;
+        for (const SDL_Rect& c : m_covers)
+            if (part.x >= c.x && part.y >= c.y && part.x + part.w <= c.x + c.w &&
+                part.y + part.h <= c.y + c.h) {
+                m_hidden[i] = 1;
+                break;
+            }
+        if (m_hidden[i] || empty(it.cover)) continue;
+        m_covers.push_back(it.cover);
+        if (m_covers.size() > kCovers) {
+            std::sort(m_covers.begin(), m_covers.end(),
+                      [](const SDL_Rect& a, const SDL_Rect& b) { return area(a) > area(b); });
+            m_covers.pop_back();
+        }
+    }
+    size_t drawn = 0;
     int current = -2;  // the clip set last: none yet
-    for (const Item& it : m_items) {
-        if (within && empty(intersect(it.box, *within))) continue;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (m_hidden[i] || (within && empty(intersect(it.box, *within)))) continue;
         if (it.clip != current) {
             current = it.clip;
             if (it.clip < 0) {
@@ -240,8 +298,10 @@ void FrameList::replay(SdlRenderer& r, const SDL_Rect* within) const
             r.drawSolidShape(it.owner, m_scratch);
         else
             r.drawTriangles(it.texture, m_scratch);
+        ++drawn;
     }
     r.setPixelClip(nullptr);
+    return drawn;
 }
 
 std::vector<SDL_Rect> FrameList::damage(const FrameList& old)

@@ -34,8 +34,10 @@ public:
     void popClip() override;
 
     // Draws the list into r, whose frame has begun: everything, or only the
-    // draws that meet `within`, clipped to it.
-    void replay(SdlRenderer& r, const SDL_Rect* within = nullptr) const;
+    // draws that meet `within`, clipped to it. With hide, a draw wholly under
+    // an opaque rectangle drawn later (a screen over the play field) is
+    // left out. Returns the draws made.
+    size_t replay(SdlRenderer& r, const SDL_Rect* within = nullptr, bool hide = false) const;
     // Where this frame's picture may differ from old's, as a few rectangles
     // (merged when many); empty when the pictures are the same.
     // Counts how many frames running each draw has been drawn the same.
@@ -58,8 +60,11 @@ private:
         SDL_Rect box;            // the pixels it may touch, clipped
         uint64_t hash;           // what it draws, where
         uint8_t age;             // frames it has been the same, up to a few
+        SDL_Rect cover;          // pixels it surely makes opaque (w 0: none)
     };
     void add(const Texture* texture, const void* owner, const std::vector<Vertex>& vertices);
+    // The pixels a draw surely makes opaque, or an empty rectangle.
+    SDL_Rect cover(const Texture* t, const std::vector<Vertex>& v, size_t n) const;
     // Narrows the pixel bounds of a textured quad to its picture's visible part.
     void visibleOnly(const Texture& t, const std::vector<Vertex>& v, float& x0, float& y0,
                      float& x1, float& y1) const;
@@ -71,6 +76,8 @@ private:
     std::vector<SDL_Rect> m_clips;  // each as the renderer clips: nested, in pixels
     std::vector<int> m_clipStack;   // indices in m_clips
     mutable std::vector<Vertex> m_scratch;
+    mutable std::vector<char> m_hidden;
+    mutable std::vector<SDL_Rect> m_covers;
 };
 
 }  // namespace engine::detail

@@ -1,6 +1,7 @@
 // Damage.test.cpp - a frame draws only where its picture changed: a node
 // changing any of what it shows redraws its old and its new place, and a
 // frame where nothing changed draws nothing.
+#include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
@@ -200,6 +201,39 @@ TEST_F(Damage, AFrameWithNoChangeDrawsNothing)
     sprite->setOpacity(255);
     step();
     EXPECT_EQ(director->drawCounts().drawn, before.drawn);
+}
+
+TEST_F(Damage, WhatAnOpaqueScreenHidesIsNotDrawn)
+{
+    // A screen of one opaque colour over the sprite and the green one, as
+    // the options screen lies over the play field; a picture of one opaque
+    // colour covers as a fill does.
+    auto screen = engine::DrawNode::create(1);
+    screen->drawSolidRect({20, 20}, {120, 120}, {0.2f, 0.3f, 0.9f, 1});
+    scene->addChild(screen, 5);
+    auto panel = Sprite::createWithTexture(solidTexture(8, 8, {200, 180, 40, 255}));
+    panel->setPosition(160, 80);
+    panel->setScale(4);
+    scene->addChild(panel, 6);
+    auto under = Sprite::createWithTexture(solidTexture(10, 10, kRed));
+    under->setPosition(160, 80);
+    scene->addChild(under, 4);
+    director->setDamageTracking(false);
+    step();
+    step();  // the panel's colour is known once its picture was drawn
+    const size_t asked = director->drawCounts().lastDraws;
+    // The white back, the screen and the panel: the three sprites under them are left out.
+    EXPECT_EQ(director->drawCounts().lastDrawn, asked - 3);
+    const engine::Image hidden = director->captureFrame();
+    director->setRenderCaches(false);  // SDL draws everything
+    EXPECT_EQ(director->captureFrame().rgba, hidden.rgba);
+    director->setRenderCaches(true);
+    director->setDamageTracking(true);
+    for (int i = 0; i < 4; ++i) step();
+    // Moving under the screen, the sprite is drawn nowhere.
+    sprite->setPosition(70, 70);
+    step();
+    EXPECT_EQ(director->drawCounts().lastDrawn, 1u);  // the screen over it
 }
 
 TEST_F(Damage, TheWholeFrameAfterAResizeOrABackground)
