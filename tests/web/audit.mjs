@@ -122,7 +122,7 @@ async function visit(cdp, sessionId, name, errors) {
   p = await waitFor(`${name}: the answer to a tap`, async () => {
     const r = await probe();
     return r.f && r.f[3] > answers ? r : null;
-  }, 20000);
+  }, kStartLimitMs);  // a loaded machine's phone can take long: only a page that never answers is broken
   console.log(`${name}: a digit answered a tap at ${sec(p.now)}`);
   // The answer acted out, until the next exercise stands (at most 25 s).
   const playFrom = p.now;
