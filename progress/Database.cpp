@@ -297,6 +297,12 @@ Database::Result Database::insert(const Outcome& o)
 bool Database::rows(std::vector<Row>& out, std::string& why)
 {
     out.clear();
+    // A file the writer has made but not yet given its table holds nothing yet.
+    int tables = 0;
+    if (queryInt(m_db, "SELECT count(*) FROM sqlite_master WHERE name = 'outcome'", tables) ==
+            SQLITE_OK &&
+        tables == 0)
+        return true;
     sqlite3_stmt* st = nullptr;
     // The columns of every schema version, so an old file reads too.
     int rc = sqlite3_prepare_v2(m_db,

@@ -309,6 +309,21 @@ TEST_F(ReportTest, TheCommandLinePrintsTheTableWritesThePageAndForgetsOnlyWhenAs
     EXPECT_EQ(bytes.find("2024-01-02 17:00:00"), std::string::npos) << "nothing left in free pages";
 }
 
+TEST_F(ReportTest, AFileTheWriterHasNotGivenItsTableYetIsNoProgressNotAnError)
+{
+    const std::string fresh = dir + "fresh/";
+    fs::create_directories(fresh);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((fresh + progress::kFileName).c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    int code = -1;
+    run([&](std::FILE* o,
+            std::FILE* e) { return progress::printReport(fresh, "", "en", "2024-01-31", o, e); },
+        code);
+    EXPECT_EQ(code, 0);
+}
+
 // ---- the grown-up gate ---------------------------------------------------------
 
 class GateTest : public ProgressFixture {
@@ -318,6 +333,11 @@ protected:
         playInMode3();
         answer(true);
         answer(false);
+        // The writer runs at idle priority: on a busy machine it may not have
+        // written them yet, and the page is to show both answers.
+        if (progress::Store* s = progress::current()) {
+            EXPECT_TRUE(s->flush(60000));
+        }
         tap("m_btn_options");
         waitMs(1500);
         tap("m_btn_opt_stats");
