@@ -14,7 +14,7 @@
 // One line a figure. Exit 0 measured, 1 a broken page (no start-up, no
 // answer to a tap, an uncaught error), 2 the browser could not be driven.
 // A time is never a failure: machines differ and are shared.
-import {connect, evaluateIn, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
+import {connect, evaluateIn, exitGuard, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
 
 const args = process.argv.slice(2);
 const [url, chromium] = args;
@@ -25,15 +25,7 @@ const kNoLimit = {offline: false, latency: 0, downloadThroughput: -1, uploadThro
 const kStartLimitMs = 150000;
 const kRunLimitMs = 420000;
 
-let stopBrowser = () => {};
-function finish(code) {
-  stopBrowser();
-  process.exit(code);
-}
-setTimeout(() => {
-  console.log(`FAIL: the audit took longer than ${kRunLimitMs / 1000} s`);
-  finish(1);
-}, kRunLimitMs).unref();
+const {finish, setStop} = exitGuard(kRunLimitMs, 'the audit');
 
 // Long tasks as the page sees them, from its first script on.
 const kObserver = `
@@ -146,7 +138,7 @@ async function visit(cdp, sessionId, name, errors) {
 
 async function main() {
   const started = await startBrowser(chromium, kPhone);
-  stopBrowser = started.stop;
+  setStop(started.stop);
   const cdp = await connect(started.wsUrl);
   const errors = [];
   cdp.listeners.push((msg) => {

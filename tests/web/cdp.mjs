@@ -118,3 +118,18 @@ export async function waitFor(what, fn, limitMs) {
   }
   throw new Error(`${what}: not within ${limitMs / 1000} s${typeof last === "string" ? ": " + last : ""}`);
 }
+
+// The end of a script that drives a browser: finish(code) stops the browser
+// given to setStop and exits, and a run past limitMs fails as too long.
+export function exitGuard(limitMs, what) {
+  let stop = () => {};
+  const finish = (code) => {
+    stop();
+    process.exit(code);
+  };
+  setTimeout(() => {
+    console.log(`FAIL: ${what} took longer than ${limitMs / 1000} s`);
+    finish(1);
+  }, limitMs).unref();
+  return {finish, setStop: (fn) => { stop = fn; }};
+}

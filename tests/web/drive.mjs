@@ -20,7 +20,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-import {connect, evaluateIn, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
+import {connect, evaluateIn, exitGuard, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
 
 const [url, chromium, outDir] = process.argv.slice(2);
 // The server (serve.mjs --hold) that holds the later package back until SIGUSR2.
@@ -31,17 +31,8 @@ const kTablet = {width: 1024, height: 768, deviceScaleFactor: 1, mobile: true};
 const kMint = [205, 255, 236];
 
 fs.mkdirSync(outDir, {recursive: true});
-let stopBrowser = () => {};
+const {finish, setStop} = exitGuard(kRunLimitMs, 'the run');
 let failures = 0;
-
-function finish(code) {
-  stopBrowser();
-  process.exit(code);
-}
-setTimeout(() => {
-  console.log(`FAIL: the run took longer than ${kRunLimitMs / 1000} s`);
-  finish(1);
-}, kRunLimitMs).unref();
 
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
@@ -342,7 +333,7 @@ async function progressReport(label, size, answers) {
 async function main() {
   const t0 = Date.now();
   const started = await startBrowser(chromium, kPhone);
-  stopBrowser = started.stop;
+  setStop(started.stop);
   cdp = await connect(started.wsUrl);
   const errors = [];
   cdp.listeners.push((msg) => {
