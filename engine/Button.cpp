@@ -29,9 +29,13 @@ void Button::loadTextureNormal(const std::string& file)
     if (m_normal && file == m_normalFile) return;
     Ref<Texture> t = Texture::fromFile(file);  // a miss keeps the old image (and logs)
     if (!t) {
-        if (!m_normal) m_fallback = true;
+        if (!m_normal && !m_fallback) {
+            m_fallback = true;
+            changed();
+        }
         return;
     }
+    if (t != m_normal || m_fallback) changed();
     m_normal = t;
     m_fallback = false;
     m_normalFile = file;
@@ -42,11 +46,13 @@ void Button::loadTextureNormal(const std::string& file)
 void Button::loadTexturePressed(const std::string& file)
 {
     if (file.empty()) {
+        if (m_pressed) changed();
         m_pressed.reset();
         return;
     }
     if (m_pressed && file == m_pressedFile) return;
     if (Ref<Texture> t = Texture::fromFile(file)) {
+        if (t != m_pressed) changed();
         m_pressed = t;
         m_pressedFile = file;
     }
@@ -55,16 +61,28 @@ void Button::loadTexturePressed(const std::string& file)
 void Button::loadTextureDisabled(const std::string& file)
 {
     if (file.empty()) {
+        if (m_disabled) changed();
         m_disabled.reset();
         return;
     }
-    if (Ref<Texture> t = Texture::fromFile(file)) m_disabled = t;
+    if (Ref<Texture> t = Texture::fromFile(file)) {
+        if (t != m_disabled) changed();
+        m_disabled = t;
+    }
+}
+
+void Button::setEnabled(bool on)
+{
+    if (on == m_enabled) return;
+    m_enabled = on;
+    changed();
 }
 
 void Button::setScale9Enabled(bool on)
 {
     if (on == m_scale9) return;
     m_scale9 = on;
+    changed();
     // Leaving nine-slice mode: the button takes its image's size again.
     if (!on && m_normal)
         setContentSize(
@@ -88,14 +106,14 @@ bool Button::hitTest(Vec2 world) const
 void Button::touchBegan(Vec2 world)
 {
     m_tracking = true;
-    m_highlighted = hitTest(world);
+    setHighlighted(hitTest(world));
     fire(TouchEvent::Began);
 }
 
 void Button::touchMoved(Vec2 world)
 {
     if (!m_tracking) return;
-    m_highlighted = hitTest(world);
+    setHighlighted(hitTest(world));
     fire(TouchEvent::Moved);
 }
 
@@ -104,7 +122,7 @@ void Button::touchEnded(Vec2 world)
     if (!m_tracking) return;
     bool inside = m_enabled && hitTest(world);
     m_tracking = false;
-    m_highlighted = false;
+    setHighlighted(false);
     fire(inside ? TouchEvent::Ended : TouchEvent::Canceled);
 }
 
@@ -112,8 +130,15 @@ void Button::touchCancelled()
 {
     if (!m_tracking) return;
     m_tracking = false;
-    m_highlighted = false;
+    setHighlighted(false);
     fire(TouchEvent::Canceled);
+}
+
+void Button::setHighlighted(bool on)
+{
+    if (on == m_highlighted) return;
+    m_highlighted = on;
+    changed();  // the pressed look
 }
 
 void Button::fire(TouchEvent e)

@@ -31,7 +31,7 @@ public:
     void loadTexturePressed(const std::string& file);
     void loadTextureDisabled(const std::string& file);
 
-    void setEnabled(bool on) { m_enabled = on; }
+    void setEnabled(bool on);
     bool isEnabled() const { return m_enabled; }
     void setTouchEnabled(bool on) { m_touchEnabled = on; }
     bool isTouchEnabled() const { return m_touchEnabled; }
@@ -56,6 +56,7 @@ protected:
 
 private:
     void fire(TouchEvent e);
+    void setHighlighted(bool on);
     void drawFallback(Renderer& r, const Affine& world);
     Ref<Texture> m_normal, m_pressed, m_disabled;
     std::string m_normalFile, m_pressedFile;  // names the two images came from

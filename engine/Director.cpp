@@ -351,6 +351,7 @@ void Director::setFrameSize(Size s)
 {
     Impl& m = *m_impl;
     m.frame = s;
+    m.listedScene = nullptr;  // labels follow the pixel density when drawn
     int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
     if (w <= 0 || h <= 0) return;
     int pw, ph, ww, wh;
@@ -472,6 +473,8 @@ void Director::runWithScene(const Ref<Scene>& scene)
     if (!scene) return;
     if (scene->contentSize() == Size{}) scene->setContentSize(visibleSize());
     m_scene = scene;
+    m_impl->foundIn = nullptr;
+    m_impl->listedScene = nullptr;
 }
 
 void Director::end()
@@ -499,15 +502,29 @@ bool Director::Impl::drawScene(Scene* scene)
         }
     }
     const float s = scale();
-    detail::FrameList& now = lists[1 - current];
-    const detail::FrameList& last = lists[current];
-    now.begin(s, w, h);
-    if (scene) scene->visit(now, Affine::identity());
-    current = 1 - current;
     // Only a frame of our own keeps its pixels from one frame to the next.
     const bool tracked = target && renderCaches && damageTracking && !wholeFrame;
     wholeFrame = false;
     damage.clear();
+    detail::FrameList& last = lists[current];
+    if (tracked && scene && scene == listedScene && scene->changeStamp() == listedStamp &&
+        last.sameFrame(s, w, h) && last.samePictures()) {
+        // Nothing in the scene changed: its list would be this one again.
+        damage = last.again();
+        if (damage.empty()) {
+            ++counts.skipped;
+            return false;
+        }
+        drawList(last, tracked, s, w, h);
+        return true;
+    }
+    detail::FrameList& now = lists[1 - current];
+    now.begin(s, w, h);
+    if (scene) scene->visit(now, Affine::identity());
+    current = 1 - current;
+    // After the visit: a label that took a new picture while drawn is in the list.
+    listedScene = scene;
+    listedStamp = scene ? scene->changeStamp() : 0;
     if (now.sameFrame(last)) {
         damage = now.damage(last);  // counts, too, how long each draw has stood still
         if (tracked && damage.empty()) {
@@ -515,6 +532,12 @@ bool Director::Impl::drawScene(Scene* scene)
             return false;
         }
     }
+    drawList(now, tracked, s, w, h);
+    return true;
+}
+
+void Director::Impl::drawList(const detail::FrameList& list, bool tracked, float s, int w, int h)
+{
     if (tracked && !damage.empty()) {
         int64_t covered = 0;
         for (const SDL_Rect& r : damage) covered += static_cast<int64_t>(r.w) * r.h;
@@ -524,7 +547,7 @@ bool Director::Impl::drawScene(Scene* scene)
         damage.clear();
     }
     ++counts.drawn;
-    counts.lastDraws = now.size();
+    counts.lastDraws = list.size();
     if (screen || windowSurface) {
         // Shown at the next present: a few rectangles, or the whole frame.
         if (damage.empty() || toShow.size() + damage.size() > 16)
@@ -536,19 +559,36 @@ bool Director::Impl::drawScene(Scene* scene)
         ++counts.whole;
         damage.push_back({0, 0, w, h});
         renderer->beginFrame(s, w, h);
-        counts.lastDrawn = now.replay(*renderer, nullptr, renderCaches);
+        counts.lastDrawn = list.replay(*renderer, nullptr, renderCaches);
         renderer->endFrame();
-        return true;
+        return;
     }
     renderer->beginFrame(s, w, h, false);
     counts.lastDrawn = 0;
     for (const SDL_Rect& r : damage) {
         renderer->setPixelClip(&r);
         renderer->clearRect(r);
-        counts.lastDrawn += now.replay(*renderer, &r, true);
+        counts.lastDrawn += list.replay(*renderer, &r, true);
     }
     renderer->endFrame();
-    return true;
+}
+
+void Director::Impl::findUpdated(Scene* scene)
+{
+    // Nodes live while a tree holds them, and every change to a tree moves
+    // the stamp: the pointers found are alive while it stands.
+    if (scene == foundIn && Node::treeStamp() == foundAt) return;
+    foundIn = scene;
+    foundAt = Node::treeStamp();
+    layers.clear();
+    scrolls.clear();
+    auto fn = [&](Node* n) {
+        if (auto* l = dynamic_cast<Layer*>(n))
+            layers.push_back(l);
+        else if (auto* s = dynamic_cast<ScrollView*>(n))
+            scrolls.push_back(s);
+    };
+    detail::walk(scene, false, fn);
 }
 
 Image Director::Impl::readPixels() const
@@ -586,15 +626,10 @@ bool Director::stepFrame(float dt)
     m.lastMs = now;
 
     if (!m_ended && m_animating && m_scene) {
-        std::vector<Ref<Layer>> layers;
-        std::vector<Ref<ScrollView>> scrolls;
-        auto fn = [&](Node* n) {
-            if (auto* l = dynamic_cast<Layer*>(n))
-                layers.emplace_back(l);
-            else if (auto* s = dynamic_cast<ScrollView*>(n))
-                scrolls.emplace_back(s);
-        };
-        detail::walk(m_scene.get(), false, fn);
+        m.findUpdated(m_scene.get());
+        // Held for the frame: an update may remove any of them.
+        std::vector<Ref<Layer>> layers(m.layers.begin(), m.layers.end());
+        std::vector<Ref<ScrollView>> scrolls(m.scrolls.begin(), m.scrolls.end());
         auto stillHere = [&](const Node* n) {
             while (n->parent()) n = n->parent();
             return m_scene && n == m_scene.get();

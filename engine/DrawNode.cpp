@@ -104,7 +104,12 @@ Ref<DrawNode> DrawNode::create(float lineWidth)
     return d;
 }
 
-void DrawNode::clear() { m_tris.clear(); }
+void DrawNode::clear()
+{
+    if (m_tris.empty()) return;
+    m_tris.clear();
+    changed();
+}
 
 void DrawNode::drawSolidRect(Vec2 o, Vec2 d, Color4F fill)
 {
@@ -120,6 +125,7 @@ void DrawNode::drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill)
 {
     triangulate(cleaned(pts, true), [&](Vec2 a, Vec2 b, Vec2 c) {
         m_tris.push_back({{a, b, c}, fill});
+        changed();
     });
 }
 
@@ -175,6 +181,7 @@ void DrawNode::addPolyline(const std::vector<Vec2>& raw, bool closed, float widt
         m_tris.push_back({{a0, a1, b1}, c});
         m_tris.push_back({{a0, b1, b0}, c});
     }
+    changed();
 }
 
 void DrawNode::draw(Renderer& r, const Affine& world)

@@ -162,15 +162,22 @@ void Label::setHorizontalAlignment(HAlign h)
     m_h = h;
     // One line has nothing to align inside the texture; the quad just moves.
     if (m_text.find('\n') != std::string::npos) m_dirty = true;
+    changed();
     refresh();
 }
 
-void Label::setVerticalAlignment(VAlign v) { m_v = v; }
+void Label::setVerticalAlignment(VAlign v)
+{
+    if (v == m_v) return;
+    m_v = v;
+    changed();
+}
 
 void Label::setDimensions(Size box)
 {
     if (box == m_box) return;
     m_box = box;
+    changed();
     refresh();
 }
 
@@ -182,6 +189,7 @@ void Label::refresh()
 {
     if (m_dirty) {
         m_dirty = false;
+        changed();
         Impl& im = *m_impl;
         im.density = pixelDensity();
         im.texture.reset();

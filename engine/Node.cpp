@@ -13,9 +13,27 @@
 
 namespace engine {
 
+namespace {
+// One clock for every stamp, so no two trees (nor an old and a new one at
+// the same address) share one.
+uint64_t g_stamps = 0;
+uint64_t g_treeStamp = 0;
+}  // namespace
+
 Ref<Node> Node::create() { return Ref<Node>(new Node()); }
 
-Node::Node() = default;
+Node::Node() : m_stamp(++g_stamps) {}
+
+uint64_t Node::treeStamp() { return g_treeStamp; }
+
+void Node::stampRoot(Node* n)
+{
+    for (;; n = n->m_parent) {
+        if (!n->m_visible) return;  // hidden: nothing on screen changed
+        if (!n->m_parent) break;
+    }
+    n->m_stamp = ++g_stamps;
+}
 
 Node::~Node()
 {
@@ -46,6 +64,8 @@ void Node::addChild(const Ref<Node>& child, int z)
     keep->m_z = z;
     keep->m_parent = this;
     insertSorted(keep);
+    ++g_treeStamp;
+    stampRoot(keep.get());
 }
 
 void Node::removeFromParent()
@@ -53,6 +73,8 @@ void Node::removeFromParent()
     Node* p = m_parent;
     if (!p) return;
     m_parent = nullptr;
+    ++g_treeStamp;
+    if (m_visible) stampRoot(p);
     auto it = std::find_if(p->m_children.begin(), p->m_children.end(),
                            [this](const Ref<Node>& n) { return n.get() == this; });
     // Erasing may free this node: nothing below touches members.
@@ -66,6 +88,9 @@ void Node::removeAllChildren()
     std::vector<Ref<Node>> old;
     old.swap(m_children);
     for (auto& c : old) c->m_parent = nullptr;
+    if (old.empty()) return;
+    ++g_treeStamp;
+    stampRoot(this);
 }
 
 void Node::setLocalZOrder(int z)
@@ -78,6 +103,8 @@ void Node::setLocalZOrder(int z)
     auto it = std::find(p->m_children.begin(), p->m_children.end(), keep);
     if (it != p->m_children.end()) p->m_children.erase(it);
     p->insertSorted(keep);
+    ++g_treeStamp;
+    stampRoot(this);
 }
 
 // ----------------------------------------------------------- transform ----
@@ -118,7 +145,38 @@ void Node::setContentSize(Size s)
     markDirty();
 }
 
-void Node::markDirty() { m_transformDirty = true; }
+void Node::markDirty()
+{
+    m_transformDirty = true;
+    changed();
+}
+
+// ---------------------------------------------------------------- look ----
+
+void Node::setVisible(bool v)
+{
+    if (v == m_visible) return;
+    m_visible = v;
+    // Shown or hidden, the node changes the picture if its parents show.
+    if (m_parent)
+        stampRoot(m_parent);
+    else
+        m_stamp = ++g_stamps;
+}
+
+void Node::setOpacity(uint8_t o)
+{
+    if (o == m_opacity) return;
+    m_opacity = o;
+    changed();
+}
+
+void Node::setColor(Color3B c)
+{
+    if (c == m_color) return;
+    m_color = c;
+    changed();
+}
 
 Affine Node::nodeToParentTransform() const
 {

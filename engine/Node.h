@@ -12,6 +12,11 @@
 // The local transform is cached behind a dirty flag and rebuilt only when
 // position, scale, rotation, anchor or content size changed; the world
 // transform is one multiplication per node while the tree is drawn.
+//
+// Every setter of what a node shows stamps the root of its tree when the
+// value really changes and the node is shown (a hidden subtree changes
+// nothing on screen): the director compares the root's stamp with the one
+// it last drew and, when they match, neither builds nor draws the frame.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -62,13 +67,13 @@ public:
     int localZOrder() const { return m_z; }
 
     // --- look ----------------------------------------------------------------
-    void setVisible(bool v) { m_visible = v; }
+    void setVisible(bool v);
     bool isVisible() const { return m_visible; }
     // True when this node and every ancestor up to a root are visible.
     bool isVisibleInTree() const;
-    void setOpacity(uint8_t o) { m_opacity = o; }
+    void setOpacity(uint8_t o);
     uint8_t opacity() const { return m_opacity; }
-    void setColor(Color3B c) { m_color = c; }
+    void setColor(Color3B c);
     Color3B color() const { return m_color; }
     // A name for logs and the state dump; not used for lookup.
     void setName(std::string n) { m_name = std::move(n); }
@@ -87,16 +92,25 @@ public:
     // --- drawing (engine internal) ---------------------------------------
     // Draws this subtree; parentWorld is the parent's world transform.
     virtual void visit(Renderer& r, const Affine& parentWorld);
+    // On a root: a stamp that is new whenever what its tree shows changed
+    // (unique among all nodes, so a new tree never repeats an old stamp).
+    uint64_t changeStamp() const { return m_stamp; }
+    // New whenever a node is added, removed or re-ordered in any tree.
+    static uint64_t treeStamp();
 
 protected:
     Node();
     ~Node() override;
     // Draws the node's own content with its world transform.
     virtual void draw(Renderer&, const Affine&) {}
+    // What this node draws changed: subclasses call it from their setters.
+    void changed() { stampRoot(this); }
 
 private:
     void insertSorted(const Ref<Node>& child);
     void markDirty();
+    // Stamps the root above n, unless n or an ancestor is hidden.
+    static void stampRoot(Node* n);
 
     Node* m_parent = nullptr;
     std::vector<Ref<Node>> m_children;  // always sorted by z (stable)
@@ -110,6 +124,7 @@ private:
     uint8_t m_opacity = 255;
     Color3B m_color;
     std::string m_name;
+    uint64_t m_stamp;  // see changeStamp()
     mutable bool m_transformDirty = true;
     mutable Affine m_transform;
 };

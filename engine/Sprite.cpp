@@ -41,6 +41,7 @@ bool Sprite::setImage(const std::string& file)
 
 void Sprite::setTexture(const Ref<Texture>& texture)
 {
+    if (texture != m_texture) changed();
     m_texture = texture;
     if (!m_nineSlice) setContentSize(imageSize());
 }
@@ -51,15 +52,31 @@ Size Sprite::imageSize() const
     return {static_cast<float>(m_texture->width()), static_cast<float>(m_texture->height())};
 }
 
-void Sprite::setNineSlice(bool on) { m_nineSlice = on; }
+void Sprite::setNineSlice(bool on)
+{
+    if (on == m_nineSlice) return;
+    m_nineSlice = on;
+    changed();
+}
 
 void Sprite::setCapInsets(float left, float top, float right, float bottom)
 {
+    if (m_customInsets && m_insets[0] == left && m_insets[1] == top && m_insets[2] == right &&
+        m_insets[3] == bottom)
+        return;
+    changed();
     m_insets[0] = left;
     m_insets[1] = top;
     m_insets[2] = right;
     m_insets[3] = bottom;
     m_customInsets = true;
+}
+
+void Sprite::resetCapInsets()
+{
+    if (!m_customInsets) return;
+    m_customInsets = false;
+    changed();
 }
 
 void Sprite::draw(Renderer& r, const Affine& world)

@@ -33,7 +33,7 @@ public:
     // Insets in image pixels: left, top, right, bottom widths of the border.
     void setCapInsets(float left, float top, float right, float bottom);
     // Back to a third of the image on every side (the default).
-    void resetCapInsets() { m_customInsets = false; }
+    void resetCapInsets();
 
 protected:
     Sprite();

@@ -86,8 +86,12 @@ struct Director::Impl {
     // The next drawn frame is drawn whole: a new frame, a new size, a
     // return from the background, the caches switched.
     bool wholeFrame = true;
-    detail::FrameList lists[2];    // this frame's draws and the last one's
-    int current = 0;               // lists[current]: what the frame shows
+    detail::FrameList lists[2];  // this frame's draws and the last one's
+    int current = 0;             // lists[current]: what the frame shows
+    // The scene lists[current] was made from, and its change stamp then:
+    // while both stand, the scene would make the same list again.
+    const Node* listedScene = nullptr;
+    uint64_t listedStamp = 0;
     std::vector<SDL_Rect> damage;  // drawn by the last drawn frame
     DrawCounts counts;
     size_t copyBudget = 24u << 20;
@@ -104,6 +108,12 @@ struct Director::Impl {
     bool destroyAfterFrame = false;  // destroy() was called inside the frame
     int64_t lastMs = -1;
     std::vector<detail::Capture> captures;
+    // The scene's layers and scroll views in drawing order, found again only
+    // when a tree changed (the stamp) or the scene did.
+    std::vector<Layer*> layers;
+    std::vector<ScrollView*> scrolls;
+    const Node* foundIn = nullptr;
+    uint64_t foundAt = 0;
 
     // ---- SDL objects ----
     bool makeRenderer(int w, int h);
@@ -124,6 +134,10 @@ struct Director::Impl {
     // Draws what changed since the last drawn frame (or all of it); false
     // when nothing did, and nothing was drawn.
     bool drawScene(Scene* scene);
+    // Draws `list`: whole, or (tracked) only within `damage`.
+    void drawList(const detail::FrameList& list, bool tracked, float s, int w, int h);
+    // Finds the scene's layers and scroll views when the tree changed.
+    void findUpdated(Scene* scene);
     Image readPixels() const;
 };
 

@@ -230,8 +230,9 @@ void FrameList::add(const Texture* texture, const void* owner, const std::vector
     if (clip >= 0) box = intersect(box, m_clips[clip]);
     if (empty(box)) return;
 
+    const uint64_t pixels = texture ? textureKey(*texture) : 0;
     uint64_t h = 0xcbf29ce484222325ull;
-    h = mixIn(h, texture ? textureKey(*texture) : 0);
+    h = mixIn(h, pixels);
     h = mixIn(h, owner ? 1 : 2);
     if (clip >= 0) {
         const SDL_Rect& c = m_clips[clip];
@@ -249,7 +250,7 @@ void FrameList::add(const Texture* texture, const void* owner, const std::vector
         h = mixIn(h, words[4]);
     }
     m_items.push_back({texture, owner, static_cast<uint32_t>(m_vertices.size()),
-                       static_cast<uint32_t>(n), clip, box, h, 0,
+                       static_cast<uint32_t>(n), clip, box, h, pixels, 0,
                        intersect(box, cover(texture, v, n))});
     m_vertices.insert(m_vertices.end(), v.begin(), v.begin() + static_cast<long>(n));
 }
@@ -302,6 +303,25 @@ size_t FrameList::replay(SdlRenderer& r, const SDL_Rect* within, bool hide) cons
     }
     r.setPixelClip(nullptr);
     return drawn;
+}
+
+std::vector<SDL_Rect> FrameList::again()
+{
+    std::vector<SDL_Rect> boxes;
+    for (Item& it : m_items) {
+        if (it.age >= kSettled) continue;
+        ++it.age;
+        if (it.age < kSettled) boxes.push_back(it.box);
+    }
+    if (boxes.empty()) return {};
+    return merged(std::move(boxes));
+}
+
+bool FrameList::samePictures() const
+{
+    for (const Item& it : m_items)
+        if (it.texture && textureKey(*it.texture) != it.pixels) return false;
+    return true;
 }
 
 std::vector<SDL_Rect> FrameList::damage(const FrameList& old)

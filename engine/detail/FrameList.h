@@ -42,10 +42,17 @@ public:
     // (merged when many); empty when the pictures are the same.
     // Counts how many frames running each draw has been drawn the same.
     std::vector<SDL_Rect> damage(const FrameList& old);
+    // The same draws once more, as damage() would see them against a list
+    // just like this one (the scene did not change): where draws still new
+    // to the renderer's caches must be drawn again; empty when none are.
+    std::vector<SDL_Rect> again();
+    // Whether every picture in the list still has the pixels it was listed with.
+    bool samePictures() const;
     // Whether the two lists were made for the same frame size and scale.
-    bool sameFrame(const FrameList& o) const
+    bool sameFrame(const FrameList& o) const { return sameFrame(o.m_scale, o.m_w, o.m_h); }
+    bool sameFrame(float scale, int w, int h) const
     {
-        return m_scale == o.m_scale && m_w == o.m_w && m_h == o.m_h;
+        return m_scale == scale && m_w == w && m_h == h;
     }
     size_t size() const { return m_items.size(); }
     // Drops every draw (and any texture the list points at).
@@ -59,6 +66,7 @@ private:
         int clip;                // index in m_clips; -1: none
         SDL_Rect box;            // the pixels it may touch, clipped
         uint64_t hash;           // what it draws, where
+        uint64_t pixels;         // the texture's key when listed
         uint8_t age;             // frames it has been the same, up to a few
         SDL_Rect cover;          // pixels it surely makes opaque (w 0: none)
     };
