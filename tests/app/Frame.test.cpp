@@ -100,6 +100,28 @@ TEST_F(StartUp, OptionsButtonStaysHiddenUntilTheFrameAfterTheLastGiftBox)
     }
 }
 
+// A big screen (a 4K monitor in full screen, a large tablet) starts in no
+// more frames than small ones: nothing of the start-up waits on a large
+// frame's pixels. Every frame is drawn, as in a window.
+TEST_F(StartUp, ABigScreenStartsInNoMoreFramesThanSmallOnes)
+{
+    auto framesToStart = [&](int w, int h) {
+        config.width = w;
+        config.height = h;
+        if (!restart()) return -1;
+        director().setDrawEveryFrame(true);
+        int n = 0;
+        while (n < 1000 && gameRunning() && !game().m_bl_boxes_loaded && frame()) ++n;
+        return game().m_bl_boxes_loaded ? n : -1;
+    };
+    const int small = std::max(framesToStart(540, 960), framesToStart(720, 1280));
+    ASSERT_GT(small, 0) << "the small screens did not start";
+    const int big = framesToStart(2160, 3840);
+    ASSERT_GT(big, 0) << "the big screen did not start";
+    EXPECT_LE(big, small);
+    EXPECT_EQ(director().windowSizeInPixels().height, 3840);
+}
+
 TEST_F(StartUp, ASequenceRunningWhenTheStartUpEndsGetsNoOptionsButtonUntilItEnds)
 {
     ASSERT_TRUE(frames(3));
