@@ -243,7 +243,9 @@ void Label::draw(Renderer& r, const Affine& world)
     Vertex br{world.apply({x + ts.width, y}), tint, {1, 1}};
     Vertex tl{world.apply({x, y + ts.height}), tint, {0, 0}};
     Vertex tr{world.apply({x + ts.width, y + ts.height}), tint, {1, 0}};
-    r.drawTriangles(im.texture.get(), {bl, br, tr, bl, tr, tl});
+    static std::vector<Vertex> quad;  // drawing is on the main thread; no allocation a frame
+    quad.assign({bl, br, tr, bl, tr, tl});
+    r.drawTriangles(im.texture.get(), quad);
 }
 
 }  // namespace engine

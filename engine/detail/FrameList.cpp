@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace engine::detail {
 
@@ -326,21 +325,31 @@ bool FrameList::samePictures() const
 
 std::vector<SDL_Rect> FrameList::damage(const FrameList& old)
 {
-    std::vector<SDL_Rect> boxes;
+    // Scratch kept from frame to frame: a frame allocates nothing here.
+    std::vector<SDL_Rect>& boxes = m_boxes;
+    boxes.clear();
     // The old draws by what they draw, in order: the first unmatched one
-    // of the same kind matches.
-    std::unordered_map<uint64_t, std::vector<uint32_t>> byHash;
-    byHash.reserve(old.m_items.size());
-    for (uint32_t i = old.m_items.size(); i-- > 0;) byHash[old.m_items[i].hash].push_back(i);
-    std::vector<int> match(m_items.size(), -1);
+    // of the same kind matches. Each run of one hash counts its matches
+    // at its first entry.
+    std::vector<std::pair<uint64_t, uint32_t>>& byHash = m_byHash;
+    byHash.clear();
+    for (uint32_t i = 0; i < old.m_items.size(); ++i) byHash.push_back({old.m_items[i].hash, i});
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<uint32_t>& used = m_used;
+    used.assign(byHash.size(), 0);
+    std::vector<int>& match = m_match;
+    match.assign(m_items.size(), -1);
     for (size_t i = 0; i < m_items.size(); ++i) {
-        auto it = byHash.find(m_items[i].hash);
-        if (it == byHash.end() || it->second.empty()) {
+        const uint64_t h = m_items[i].hash;
+        const auto run = std::lower_bound(byHash.begin(), byHash.end(), std::pair{h, 0u});
+        const size_t first = static_cast<size_t>(run - byHash.begin());
+        const size_t k = first + (first < used.size() ? used[first] : 0);
+        if (run == byHash.end() || run->first != h || k >= byHash.size() || byHash[k].first != h) {
             boxes.push_back(m_items[i].box);  // new here, or changed
             continue;
         }
-        match[i] = static_cast<int>(it->second.back());
-        it->second.pop_back();
+        ++used[first];
+        match[i] = static_cast<int>(byHash[k].second);
         // The renderer keeps copies of what it draws frames running; until
         // it does, a new draw is drawn as SDL draws it, a rounding apart.
         // Drawn again until its copies are kept, it looks as it would
@@ -349,12 +358,16 @@ std::vector<SDL_Rect> FrameList::damage(const FrameList& old)
         m_items[i].age = static_cast<uint8_t>(age);
         if (age < kSettled) boxes.push_back(m_items[i].box);
     }
-    for (const auto& [hash, left] : byHash)
-        for (uint32_t i : left) boxes.push_back(old.m_items[i].box);  // gone, or changed
+    for (size_t first = 0, end = 0; first < byHash.size(); first = end) {
+        for (end = first; end < byHash.size() && byHash[end].first == byHash[first].first;) ++end;
+        for (size_t k = first + used[first]; k < end; ++k)
+            boxes.push_back(old.m_items[byHash[k].second].box);  // gone, or changed
+    }
 
     // Draws found in both frames must keep their order among themselves:
     // those outside the longest run in the old order are drawn again.
-    std::vector<size_t> matched;
+    std::vector<size_t>& matched = m_matched;
+    matched.clear();
     for (size_t i = 0; i < m_items.size(); ++i)
         if (match[i] >= 0) matched.push_back(i);
     bool ordered = true;
@@ -380,7 +393,7 @@ std::vector<SDL_Rect> FrameList::damage(const FrameList& old)
             if (!keep[k]) boxes.push_back(m_items[matched[k]].box);
     }
     if (boxes.empty()) return {};
-    return merged(std::move(boxes));
+    return merged(boxes);
 }
 
 }  // namespace engine::detail

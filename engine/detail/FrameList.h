@@ -86,6 +86,12 @@ private:
     mutable std::vector<Vertex> m_scratch;
     mutable std::vector<char> m_hidden;
     mutable std::vector<SDL_Rect> m_covers;
+    // damage()'s scratch
+    std::vector<SDL_Rect> m_boxes;
+    std::vector<std::pair<uint64_t, uint32_t>> m_byHash;
+    std::vector<uint32_t> m_used;
+    std::vector<int> m_match;
+    std::vector<size_t> m_matched;
 };
 
 }  // namespace engine::detail
