@@ -41,17 +41,18 @@ SDL_Surface* toRgba32(SDL_Surface* s)
 
 constexpr int kMaxSide = 16384;  // keeps w * h * 4 far from overflowing
 
-// The size a PNG file declares, read from its header alone; false when the
-// file is no PNG (it is then decoded at once).
-bool pngSize(const std::string& path, int& w, int& h)
+// The size a PNG file declares, read from its header alone, and whether it
+// is a stand-in (its next chunk is "laTe"); false when the file is no PNG
+// (it is then decoded at once).
+bool pngSize(const std::string& path, int& w, int& h, bool& standIn)
 {
     SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
     if (!f) return false;
-    uint8_t head[24];
-    const bool read = SDL_RWread(f, head, 1, sizeof head) == sizeof head;
+    uint8_t head[41] = {};
+    const size_t got = SDL_RWread(f, head, 1, sizeof head);
     SDL_RWclose(f);
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!read || std::memcmp(head, kSig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    if (got < 24 || std::memcmp(head, kSig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
         return false;
     auto be = [&](int at) {
         return static_cast<int64_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 |
@@ -61,6 +62,7 @@ bool pngSize(const std::string& path, int& w, int& h)
     if (W <= 0 || H <= 0 || W > kMaxSide || H > kMaxSide) return false;
     w = static_cast<int>(W);
     h = static_cast<int>(H);
+    standIn = got == sizeof head && be(8) == 13 && std::memcmp(head + 37, "laTe", 4) == 0;
     return true;
 }
 
@@ -197,6 +199,7 @@ struct Texture::Impl {
     SDL_Surface* surface = nullptr;
     bool keepPixels = true;
     bool decodeFailed = false;
+    bool standIn = false;  // its file holds the place of a picture to come
     uint64_t version = 1;  // bumped when the pixels are replaced
     bool uniform = false;  // every pixel is `colour` (known once a copy was made)
     Color4B colour;
@@ -256,7 +259,7 @@ Ref<Texture> Texture::fromFile(const std::string& name)
     Impl& im = *t->m_impl;
     im.path = path;
     im.keepPixels = false;
-    if (!pngSize(path, im.w, im.h)) {
+    if (!pngSize(path, im.w, im.h, im.standIn)) {
         SDL_Surface* s = toRgba32(IMG_Load(path.c_str()));
         if (!s) {
             logOnce("Texture: cannot decode \"%s\": %s", path.c_str(), IMG_GetError());
@@ -295,6 +298,28 @@ void Texture::purgeUnused()
         it = it->second->refCount() == 1 ? cache.erase(it) : std::next(it);
 }
 
+void Texture::refreshStandIns()
+{
+    for (auto& [path, t] : fileCache()) {
+        Impl& im = *t->m_impl;
+        int w = 0, h = 0;
+        bool standIn = false;
+        if (!im.standIn || !pngSize(path, w, h, standIn) || standIn) continue;
+        // The picture itself: decoded at its next draw, as any other.
+        im.standIn = false;
+        im.w = w;
+        im.h = h;
+        SDL_FreeSurface(im.surface);
+        im.surface = nullptr;
+        im.decodeFailed = false;
+        im.stale = true;
+        im.visible = {0, 0, -1, -1};
+        im.uniform = false;
+        ++im.version;
+    }
+}
+
+bool Texture::isStandIn() const { return m_impl->standIn; }
 int Texture::width() const { return m_impl->w; }
 int Texture::height() const { return m_impl->h; }
 const std::string& Texture::path() const { return m_impl->path; }
@@ -364,8 +389,8 @@ void bindRenderer(SDL_Renderer* renderer)
 
 SDL_Texture* rendererTexture(const Texture& t)
 {
-    if (!g_renderer) return nullptr;
     Texture::Impl* impl = t.impl();
+    if (!g_renderer || impl->standIn) return nullptr;
     if (impl->generation == g_generation && impl->refused && !impl->stale) return nullptr;
     if (impl->copy && impl->generation == g_generation) {
         if (!impl->stale) return impl->copy;

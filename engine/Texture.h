@@ -24,6 +24,15 @@ public:
     static Ref<Texture> fromPixels(int w, int h, const uint8_t* rgba);
     // Drops cached file textures no handle uses any more.
     static void purgeUnused();
+    // Looks again at the files of stand-ins (a data package has arrived):
+    // those now holding their picture draw it from the next frame on.
+    static void refreshStandIns();
+
+    // A stand-in holds the place of a picture still on its way (the
+    // browser's later data package): a PNG of the picture's size that shows
+    // nothing and carries a "laTe" chunk right after its header. It draws
+    // nothing and costs no pixels.
+    bool isStandIn() const;
 
     int width() const;
     int height() const;

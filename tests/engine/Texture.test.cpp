@@ -105,3 +105,63 @@ TEST_F(RenderTest, TexturesOutliveTheRendererTheyWereDrawnWith)
     scene->removeAllChildren();
     EXPECT_TRUE(near(show(), kGreen));
 }
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// A stand-in as the browser build writes one: a transparent PNG of the
+// picture's size with an empty "laTe" chunk after its header.
+void writeStandIn(const std::string& path, int w, int h)
+{
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    ASSERT_TRUE(img.savePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint8_t type[4] = {'l', 'a', 'T', 'e'};
+    const uint32_t crc = crc32(type, 4);
+    std::string chunk = std::string(4, '\0') + "laTe";
+    for (int s = 24; s >= 0; s -= 8) chunk += static_cast<char>(crc >> s);
+    png.insert(33, chunk);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << png;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, AStandInDrawsNothingUntilItsPictureArrives)
+{
+    const std::string dir = tempDir();
+    writeStandIn(dir + "later.png", 8, 6);
+    Ref<Sprite> s = Sprite::create(dir + "later.png");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->texture()->isStandIn());
+    EXPECT_EQ(s->contentSize().width, 8);  // laid out as the picture will be
+    EXPECT_EQ(s->contentSize().height, 6);
+    s->setScale(10);
+    s->setPosition({100, 80});
+    scene->addChild(s);
+    const Color4B empty = at(frame(), 100, 80);
+
+    // Still the stand-in: nothing changes.
+    Texture::refreshStandIns();
+    EXPECT_EQ(at(frame(), 100, 80), empty);
+    // The package brings the picture in its place.
+    pngFile(dir, "later.png", 8, 6, kRed);
+    EXPECT_EQ(at(frame(), 100, 80), empty);
+    Texture::refreshStandIns();
+    EXPECT_FALSE(s->texture()->isStandIn());
+    EXPECT_TRUE(near(at(frame(), 100, 80), kRed));
+    // A real picture is never taken for one.
+    EXPECT_FALSE(Sprite::create(pngFile(dir, "now.png", 2, 2, kBlue))->texture()->isStandIn());
+}
