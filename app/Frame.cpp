@@ -54,7 +54,7 @@ public:
         long pixels = 0;
         while (m_next < m_files.size() && pixels < kPixelsPerFrame) {
             SpriteRef s = engine::Sprite::create(m_files[m_next++]);
-            if (!s) continue;
+            if (!s || s->texture()->isStandIn()) continue;  // its picture comes later
             const engine::Size cs = s->contentSize();
             pixels += static_cast<long>(cs.width * cs.height);
             s->setScale(2.0f / std::max({cs.width, cs.height, 2.0f}));
