@@ -9,7 +9,9 @@
 # starts; later.data, the rest, fetched once the game runs; cjk.data, the
 # CJK fallback font, only for Chinese, Japanese and Korean, before the game;
 # voice-<lang>.data, the spoken words of one language, only the device
-# language's (English where it has none), before the game.
+# language's (English where it has none), before the game. The first
+# package holds a stand-in for each picture of the later one, which takes
+# its place when it arrives.
 set(TALLYVOX_SITE "${CMAKE_BINARY_DIR}/site")
 set(_out "${CMAKE_BINARY_DIR}/out")
 target_sources(tallyvox PRIVATE "${CMAKE_SOURCE_DIR}/web/hooks.cpp")
@@ -57,6 +59,34 @@ list(REMOVE_ITEM _later ${_first} ${_cjk_font} ${_voice})
 
 find_program(TALLYVOX_PYTHON3 python3 REQUIRED)
 find_program(TALLYVOX_NODE NAMES node nodejs REQUIRED)
+# Debian's interpreter, which has fontTools (tools/web-build installs it).
+find_program(TALLYVOX_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
+# The browser's own copies (web/web_res.py): the fonts cut to the
+# characters the game draws with them, and a stand-in in the first package
+# for each picture of the later one.
+set(_web_res "${CMAKE_BINARY_DIR}/web-res")
+file(GLOB _cut LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/ttf/*.ttf")
+list(APPEND _cut fonts/Arial.ttf)
+set(_stand_ins)
+foreach(_f IN LISTS _later)
+  if(_f MATCHES "[.]png$")
+    list(APPEND _stand_ins "${_f}")
+  endif()
+endforeach()
+set(_labels "${CMAKE_SOURCE_DIR}/scene/Layout.cpp")  # the ad labels, drawn in Arial
+set(_web_res_out)
+set(_web_res_in)
+foreach(_f IN LISTS _cut _stand_ins)
+  list(APPEND _web_res_out "${_web_res}/${_f}")
+  list(APPEND _web_res_in "${_res}/${_f}")
+endforeach()
+add_custom_command(OUTPUT ${_web_res_out}
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_web_res}"
+  COMMAND "${TALLYVOX_SYSTEM_PYTHON3}" "${CMAKE_SOURCE_DIR}/web/web_res.py" "${_res}" "${_web_res}"
+    --labels "${_labels}" --fonts ${_cut} --stand-ins ${_stand_ins}
+  DEPENDS ${_web_res_in} "${_labels}" "${CMAKE_SOURCE_DIR}/web/web_res.py" VERBATIM)
+
 set(_packages)
 set(_hashed tallyvox.js tallyvox.wasm)
 set(_names first later cjk)
@@ -64,8 +94,10 @@ foreach(_lang IN LISTS _voice_langs)
   list(APPEND _names voice-${_lang})
 endforeach()
 foreach(_pkg IN LISTS _names)
+  set(_own)
   if(_pkg STREQUAL "first")
     set(_files ${_first})
+    set(_own ${_stand_ins})
   elseif(_pkg STREQUAL "later")
     set(_files ${_later})
   elseif(_pkg MATCHES "^voice-(.+)$")
@@ -75,9 +107,13 @@ foreach(_pkg IN LISTS _names)
   endif()
   set(_args)
   set(_deps)
-  foreach(_f IN LISTS _files)
-    list(APPEND _args "${_res}/${_f}@/res/${_f}")
-    list(APPEND _deps "${_res}/${_f}")
+  foreach(_f IN LISTS _files _own)
+    set(_from "${_res}/${_f}")
+    if(_f IN_LIST _own OR _f IN_LIST _cut)
+      set(_from "${_web_res}/${_f}")
+    endif()
+    list(APPEND _args "${_from}@/res/${_f}")
+    list(APPEND _deps "${_from}")
   endforeach()
   add_custom_command(OUTPUT "${_out}/${_pkg}.data" "${_out}/${_pkg}.js"
     COMMAND "${TALLYVOX_PYTHON3}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"

@@ -4,6 +4,7 @@
 // the share button.
 #include "app/App.h"
 #include "app/StateDump.h"
+#include "engine/Texture.h"
 #include "game/HelloWorld.h"
 #include "share/WebSocial.h"
 
@@ -130,7 +131,12 @@ EMSCRIPTEN_KEEPALIVE void tallyvox_share_answer(int answer, const char* why)
     social->pageAnswered(a, why ? why : "");
 }
 
-// The page's word that the later data package is in the file system.
-EMSCRIPTEN_KEEPALIVE void tallyvox_later_here() { app::setLaterResourcesHere(true); }
+// The page's word that the later data package is in the file system: its
+// pictures take the place of their stand-ins.
+EMSCRIPTEN_KEEPALIVE void tallyvox_later_here()
+{
+    engine::Texture::refreshStandIns();
+    app::setLaterResourcesHere(true);
+}
 
 }  // extern "C"

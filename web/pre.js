@@ -1,10 +1,24 @@
-// pre.js - runs inside the game's module before main(): keeps the writable
-// folder (SDL's pref path under /libsdl) in the browser's IndexedDB, and
-// times the frames for the page and its tests.
+// pre.js - runs inside the game's module before main(): lets the later data
+// package replace the stand-ins of the first, keeps the writable folder
+// (SDL's pref path under /libsdl) in the browser's IndexedDB, and times the
+// frames for the page and its tests.
 (function () {
   var pre = Module['preRun'] || [];
   if (typeof pre === 'function') pre = [pre];
   pre.push(function () {
+    // The later package brings the pictures whose stand-ins the first one
+    // holds: each takes its stand-in's place. A stand-in (its "laTe" chunk
+    // after the header) never replaces a picture that came first.
+    var createDataFile = Module['FS_createDataFile'];
+    Module['FS_createDataFile'] = function (parent, name, data, canRead, canWrite, canOwn) {
+      var path = name ? PATH.join2(parent, name) : parent;
+      if (FS.analyzePath(path).exists) {
+        var standIn = data && data.length > 40 && String.fromCharCode(data[37], data[38], data[39], data[40]) === 'laTe';
+        if (standIn) return;
+        FS.unlink(path);
+      }
+      return createDataFile(parent, name, data, canRead, canWrite, canOwn);
+    };
     FS.mkdir('/libsdl');
     FS.mount(IDBFS, {}, '/libsdl');
     // main() waits for the stored settings; a browser without IndexedDB
