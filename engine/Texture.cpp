@@ -320,6 +320,8 @@ void Texture::refreshStandIns()
 }
 
 bool Texture::isStandIn() const { return m_impl->standIn; }
+bool Texture::prepare() const { return detail::rendererTexture(*this) != nullptr; }
+
 int Texture::width() const { return m_impl->w; }
 int Texture::height() const { return m_impl->h; }
 const std::string& Texture::path() const { return m_impl->path; }

@@ -33,6 +33,11 @@ public:
     // nothing and carries a "laTe" chunk right after its header. It draws
     // nothing and costs no pixels.
     bool isStandIn() const;
+    // Makes the renderer's copy now (a file is decoded) rather than at the
+    // first draw, so that a screen's pictures can be readied a few a frame.
+    // False without a renderer, for a stand-in, or when the copy cannot be
+    // made.
+    bool prepare() const;
 
     int width() const;
     int height() const;

@@ -165,3 +165,33 @@ TEST_F(RenderTest, AStandInDrawsNothingUntilItsPictureArrives)
     // A real picture is never taken for one.
     EXPECT_FALSE(Sprite::create(pngFile(dir, "now.png", 2, 2, kBlue))->texture()->isStandIn());
 }
+
+TEST_F(RenderTest, PreparedPicturesDrawAsBeforeAndADamagedOneSaysSoAtOnce)
+{
+    std::string dir = tempDir();
+    Image img;
+    img.width = img.height = 8;
+    for (int i = 0; i < 64; ++i) img.rgba.insert(img.rgba.end(), {0, 0, 255, 255});
+    ASSERT_TRUE(img.savePng(dir + "blue.png"));
+    // Its header alone: the size is known, the pixels are not there.
+    std::ifstream in(dir + "blue.png", std::ios::binary);
+    std::string head(40, '\0');
+    in.read(head.data(), 40);
+    std::ofstream(dir + "cut.png", std::ios::binary) << head;
+
+    Ref<Texture> blue = Texture::fromFile(dir + "blue.png");
+    ASSERT_TRUE(blue);
+    EXPECT_TRUE(blue->prepare());
+    Ref<Sprite> s = Sprite::createWithTexture(blue);
+    s->setScale(5);
+    s->setPosition({60, 60});
+    scene->addChild(s);
+    EXPECT_TRUE(near(at(frame(), 60, 60), kBlue));
+
+    LogCapture log;
+    Ref<Texture> cut = Texture::fromFile(dir + "cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->prepare());
+    EXPECT_FALSE(cut->prepare());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
