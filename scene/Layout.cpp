@@ -267,10 +267,12 @@ void HelloWorld::f_change_screen_elements_position_after_Ad_height_changed()
     const char* text = scene::adLabelText(lang);
     for (int i = 0; i < 3; ++i) {
         if (m_ad_labels[i]) m_ad_labels[i]->removeFromParent();
-        LabelRef lbl = engine::Label::createWithSystemFont(text, "Arial", 100);
+        // Centred from the start: the text is rendered once, not once more
+        // when its alignment changes.
+        LabelRef lbl =
+            engine::Label::createWithSystemFont(text, "Arial", 100, {}, engine::HAlign::Center);
         m_ad_labels[i] = lbl;
         if (!lbl) continue;
-        lbl->setHorizontalAlignment(engine::HAlign::Center);
         lbl->setColor({0, 0, 0});
         const engine::Size cs = lbl->contentSize();
         if (i == 0) {
