@@ -11,6 +11,7 @@
 #include "engine/Files.h"
 #include "engine/Label.h"
 #include "game/HelloWorld.h"
+#include "scene/SceneNodes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,43 +31,48 @@ constexpr bool kPageShowsStartUp = true;
 constexpr bool kPageShowsStartUp = false;
 #endif
 constexpr std::chrono::milliseconds kPreloadPiece{20};
-constexpr int64_t kBusyFillMs = 15000;  // the busy indicator fills over this time
-constexpr int64_t kBusyHoverMs = 1500;  // then it hovers, moving its deadline this far
+constexpr const char* kFirstFont = "ttf/0.ttf";  // the font step starts with font 0
+constexpr int64_t kBusyFillMs = 15000;           // the busy indicator fills over this time
+constexpr int64_t kBusyHoverMs = 1500;           // then it hovers, moving its deadline this far
 constexpr float kBusyMaxRatio = 0.98f;
 
 engine::Size visibleSize();
 
 // The browser makes a picture's copy for the screen when the picture is
-// first drawn: the whole play screen at once is a stall of seconds on a
-// phone. Before the scene is built, each picture of res/ there is (the
-// first data package) is drawn once as a speck under the page's loading
-// screen, about half a million pixels a frame.
-class PictureWarmUp {
+// first drawn, and a label's text when it is made: the whole play screen at
+// once is a stall of seconds on a phone. Before the scene is built, each
+// picture of res/ there is (the first data package) and the texts the
+// build makes first are readied in pieces of a frame; the build then finds
+// them made.
+class StartUpWarmUp {
 public:
-    // One frame's share; false once every picture has been drawn.
-    bool step(engine::Node& layer)
+    // One frame's share; false once everything is ready.
+    bool step()
     {
         if (!m_listed) list();
-        for (SpriteRef& s : m_specks) s->removeFromParent();
-        m_specks.clear();
-        if (m_next >= m_files.size()) return false;
-        const engine::Size vs = visibleSize();
-        long pixels = 0;
-        while (m_next < m_files.size() && pixels < kPixelsPerFrame) {
-            SpriteRef s = engine::Sprite::create(m_files[m_next++]);
-            if (!s || s->texture()->isStandIn()) continue;  // its picture comes later
-            const engine::Size cs = s->contentSize();
-            pixels += static_cast<long>(cs.width * cs.height);
-            s->setScale(2.0f / std::max({cs.width, cs.height, 2.0f}));
-            s->setPosition({vs.width / 2, vs.height / 2});
-            layer.addChild(s, 1);
-            m_specks.push_back(s);
-        }
+        if (m_next >= m_pictures.size() + m_texts.size()) return false;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            if (m_next < m_pictures.size()) {
+                if (TextureRef t = engine::Texture::fromFile(m_pictures[m_next])) t->prepare();
+            } else {
+                const Text& t = m_texts[m_next - m_pictures.size()];
+                (void)engine::Label::createWithSystemFont(t.text, t.font, t.size, {}, t.align);
+            }
+            ++m_next;
+        } while (m_next < m_pictures.size() + m_texts.size() &&
+                 std::chrono::steady_clock::now() - start < kPiece);
         return true;
     }
 
 private:
-    static constexpr long kPixelsPerFrame = 512 * 1024;
+    static constexpr std::chrono::milliseconds kPiece{20};
+    struct Text {
+        std::string text;
+        const char* font;
+        float size;
+        engine::HAlign align;
+    };
 
     void list()
     {
@@ -76,14 +82,25 @@ private:
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             if (it->path().extension() == ".png")
-                m_files.push_back(it->path().lexically_relative(root).string());
-        std::sort(m_files.begin(), m_files.end());
+                m_pictures.push_back(it->path().lexically_relative(root).string());
+        std::sort(m_pictures.begin(), m_pictures.end());
+
+        // The first font's digits and signs at the sizes of the font step
+        // and of the first exercise, and the ad labels of the layout.
+        constexpr auto left = engine::HAlign::Left;
+        for (const char* t : {"=", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+            m_texts.push_back({t, kFirstFont, 99, left});
+        for (const char* t : {"=", "+", "?", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+            m_texts.push_back({t, kFirstFont, 100, left});
+        for (const char* t : {"+", "?"}) m_texts.push_back({t, kFirstFont, 150, left});
+        const std::string lang = gp_director ? gp_director->deviceLanguage() : std::string("en");
+        m_texts.push_back({scene::adLabelText(lang), "Arial", 100, engine::HAlign::Center});
     }
 
     bool m_listed = false;
-    std::vector<std::string> m_files;
+    std::vector<std::string> m_pictures;
+    std::vector<Text> m_texts;
     size_t m_next = 0;
-    std::vector<SpriteRef> m_specks;
 };
 
 engine::Size visibleSize()
@@ -135,8 +152,10 @@ void HelloWorld::f_animation(float dt)
     m_frame_ms = engine::Clock::nowMs();
 
     if (m_stage == 0) {
-        // First frame: only the loading screen.
+        // First frame: only the loading screen. The page covers the game
+        // with its own until the start-up is done: nothing is drawn under it.
         m_stage = 1;
+        if (kPageShowsStartUp) setVisible(false);
         if (m_background_node) {
             m_background_node->removeFromParent();
             m_background_node.reset();
@@ -156,9 +175,9 @@ void HelloWorld::f_animation(float dt)
         // The browser first draws the pictures and then builds the scene one
         // part a frame, under its loading screen; the stage moves on with
         // the last part.
-        static PictureWarmUp warm_up;
+        static StartUpWarmUp warm_up;
         static int part = 0;
-        if (kPageShowsStartUp && warm_up.step(*this)) {
+        if (kPageShowsStartUp && warm_up.step()) {
             g_f_animation__is_free = true;
             return;
         }
@@ -200,6 +219,10 @@ void HelloWorld::f_animation(float dt)
             } while (kPageShowsStartUp && m_preload_step <= 98 &&
                      std::chrono::steady_clock::now() - piece_start < kPreloadPiece);
         }
+
+        // The play screen is drawn once before the page lifts its loading
+        // screen (a frame later).
+        if (kPageShowsStartUp && m_preload_step > 98 && !isVisible()) setVisible(true);
 
         // The boxes wait for the browser's later resources.
         if (m_preload_step > 98 && app::laterResourcesHere()) {
