@@ -5,7 +5,8 @@
 // Drives the game the way a child would (taps on its buttons, a reward
 // through the state's mailbox), then times drawn frames of each screen:
 //   <case>: min <x> ms, median <y> ms, <r>x clear-and-present
-// where the reference is an SDL clear and present of the same size. Then the
+// where the reference is an SDL clear and present of the same size (three
+// decimals: a frame where nothing changed costs microseconds). Then the
 // start-up wall times, the CPU time of idle play and peak memory:
 //   <name>: <value> <unit>
 // Lines starting with "note:" say what could not be measured and why.
@@ -136,7 +137,7 @@ void measure(const char* name, int frames, Timing ref,
 {
     if (!bench::wanted(g_options, name)) return;
     const Timing t = timeFrames(frames, prepare);
-    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", name, t.min, t.median,
+    std::printf("%s: min %.3f ms, median %.3f ms, %.2fx clear-and-present\n", name, t.min, t.median,
                 ref.median > 0 ? t.median / ref.median : 0.0);
     std::fflush(stdout);
 }
@@ -180,9 +181,9 @@ void measureStore(const std::string& dataDir, int answers, Timing ref)
     }
     if (!progress::current()) progress::open(dataDir);
     const Timing a = summarise(on), b = summarise(off);
-    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", kOn, a.min, a.median,
+    std::printf("%s: min %.3f ms, median %.3f ms, %.2fx clear-and-present\n", kOn, a.min, a.median,
                 ref.median > 0 ? a.median / ref.median : 0.0);
-    std::printf("%s: min %.2f ms, median %.2f ms, %.1fx clear-and-present\n", kOff, b.min, b.median,
+    std::printf("%s: min %.3f ms, median %.3f ms, %.2fx clear-and-present\n", kOff, b.min, b.median,
                 ref.median > 0 ? b.median / ref.median : 0.0);
     std::printf("progress store a frame: %.3f ms\n", a.median - b.median);
     std::fflush(stdout);
