@@ -519,8 +519,11 @@ bool Director::Impl::drawScene(Scene* scene)
         return true;
     }
     detail::FrameList& now = lists[1 - current];
-    now.begin(s, w, h);
+    // What did not change is copied from the last list, unless this frame
+    // is drawn whole: that one is listed afresh from every node.
+    now.begin(s, w, h, tracked && scene == listedScene ? &last : nullptr);
     if (scene) scene->visit(now, Affine::identity());
+    now.finish();
     current = 1 - current;
     // After the visit: a label that took a new picture while drawn is in the list.
     listedScene = scene;

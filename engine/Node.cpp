@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 
 #include "engine/Log.h"
+#include "engine/detail/FrameList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +29,11 @@ uint64_t Node::treeStamp() { return g_treeStamp; }
 
 void Node::stampRoot(Node* n)
 {
-    for (;; n = n->m_parent) {
-        if (!n->m_visible) return;  // hidden: nothing on screen changed
-        if (!n->m_parent) break;
+    const uint64_t stamp = ++g_stamps;
+    for (; n; n = n->m_parent) {
+        n->m_stamp = stamp;
+        if (!n->m_visible) return;  // hidden: nothing above shows a change
     }
-    n->m_stamp = ++g_stamps;
 }
 
 Node::~Node()
@@ -158,10 +159,8 @@ void Node::setVisible(bool v)
     if (v == m_visible) return;
     m_visible = v;
     // Shown or hidden, the node changes the picture if its parents show.
-    if (m_parent)
-        stampRoot(m_parent);
-    else
-        m_stamp = ++g_stamps;
+    m_stamp = ++g_stamps;
+    if (m_parent) stampRoot(m_parent);
 }
 
 void Node::setOpacity(uint8_t o)
@@ -234,12 +233,17 @@ bool Node::isVisibleInTree() const
 void Node::visit(Renderer& r, const Affine& parentWorld)
 {
     if (!m_visible) return;
+    // Listing a frame: a subtree that changed nothing is copied from the last list.
+    detail::FrameList* list = detail::FrameList::listing(r);
+    if (list && list->reuse(*this, parentWorld)) return;
+    const uint32_t first = list ? list->mark() : 0;
     Affine world = parentWorld * nodeToParentTransform();
     // Drawing calls no game code, so the child list cannot change under us.
     size_t i = 0, n = m_children.size();
     for (; i < n && m_children[i]->m_z < 0; ++i) m_children[i]->visit(r, world);
     draw(r, world);
     for (; i < n; ++i) m_children[i]->visit(r, world);
+    if (list) list->listed(*this, parentWorld, first);
 }
 
 }  // namespace engine

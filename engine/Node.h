@@ -13,10 +13,12 @@
 // position, scale, rotation, anchor or content size changed; the world
 // transform is one multiplication per node while the tree is drawn.
 //
-// Every setter of what a node shows stamps the root of its tree when the
-// value really changes and the node is shown (a hidden subtree changes
-// nothing on screen): the director compares the root's stamp with the one
-// it last drew and, when they match, neither builds nor draws the frame.
+// Every setter of what a node shows stamps the node and its ancestors when
+// the value really changes, up to the first hidden one (a hidden subtree
+// changes nothing on screen): the director compares the root's stamp with
+// the one it last drew and, when they match, neither builds nor draws the
+// frame; when they differ, subtrees whose stamp stands are copied from the
+// last frame's list of draws instead of being visited again.
 #pragma once
 
 #include "engine/Geometry.h"
@@ -92,9 +94,18 @@ public:
     // --- drawing (engine internal) ---------------------------------------
     // Draws this subtree; parentWorld is the parent's world transform.
     virtual void visit(Renderer& r, const Affine& parentWorld);
-    // On a root: a stamp that is new whenever what its tree shows changed
-    // (unique among all nodes, so a new tree never repeats an old stamp).
+    // A stamp that is new whenever what this subtree shows changed (unique
+    // among all nodes, so a new tree never repeats an old stamp).
     uint64_t changeStamp() const { return m_stamp; }
+    // Where the last list of draws holds this subtree (engine internal).
+    struct Listing {
+        uint64_t list = 0;             // the list's number; 0: none
+        uint64_t stamp = 0;            // changeStamp() then
+        uint32_t first = 0, end = 0;   // its draws in that list
+        Affine world;                  // the parent's world transform then
+        int clip[4] = {0, 0, -1, -1};  // the clip around it, pixels (w < 0: none)
+    };
+    Listing& listing() const { return m_listing; }
     // New whenever a node is added, removed or re-ordered in any tree.
     static uint64_t treeStamp();
 
@@ -109,7 +120,7 @@ protected:
 private:
     void insertSorted(const Ref<Node>& child);
     void markDirty();
-    // Stamps the root above n, unless n or an ancestor is hidden.
+    // Stamps n and its ancestors up to the first hidden one.
     static void stampRoot(Node* n);
 
     Node* m_parent = nullptr;
@@ -125,6 +136,7 @@ private:
     Color3B m_color;
     std::string m_name;
     uint64_t m_stamp;  // see changeStamp()
+    mutable Listing m_listing;
     mutable bool m_transformDirty = true;
     mutable Affine m_transform;
 };

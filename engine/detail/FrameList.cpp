@@ -163,16 +163,102 @@ SDL_Rect FrameList::cover(const Texture* t, const std::vector<Vertex>& v, size_t
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void FrameList::begin(float scale, int w, int h)
+FrameList::~FrameList()
 {
+    if (s_listing == this) s_listing = nullptr;
+}
+
+void FrameList::begin(float scale, int w, int h, const FrameList* from)
+{
+    static uint64_t numbers = 0;
     clear();
     m_scale = scale;
     m_w = w;
     m_h = h;
+    m_number = ++numbers;
+    m_from = from && from != this && from->m_number != 0 && from->sameFrame(*this) ? from : nullptr;
+    s_listing = this;
+}
+
+void FrameList::finish()
+{
+    if (s_listing == this) s_listing = nullptr;
+    m_from = nullptr;
+}
+
+bool FrameList::reuse(const Node& n, const Affine& parentWorld)
+{
+    const Node::Listing& l = n.listing();
+    const FrameList* old = m_from;
+    if (!old || l.list != old->m_number || l.stamp != n.changeStamp() ||
+        l.end > old->m_items.size())
+        return false;
+    const Affine& w = l.world;
+    if (w.a != parentWorld.a || w.b != parentWorld.b || w.c != parentWorld.c ||
+        w.d != parentWorld.d || w.tx != parentWorld.tx || w.ty != parentWorld.ty)
+        return false;
+    const SDL_Rect* around = m_clipStack.empty() ? nullptr : &m_clips[m_clipStack.back()];
+    if (around ? (l.clip[0] != around->x || l.clip[1] != around->y || l.clip[2] != around->w ||
+                  l.clip[3] != around->h)
+               : l.clip[2] >= 0)
+        return false;
+    for (uint32_t i = l.first; i < l.end; ++i) {
+        const Item& it = old->m_items[i];
+        // Draws still new to the renderer's caches are listed afresh: their
+        // pictures' visible parts and colours are known only once drawn.
+        if (it.age < kSettled) return false;
+        if (it.texture && textureKey(*it.texture) != it.pixels) return false;
+    }
+    const uint32_t first = mark();
+    m_clipMap.assign(old->m_clips.size(), -1);
+    for (uint32_t i = l.first; i < l.end; ++i) {
+        Item it = old->m_items[i];
+        if (it.clip >= 0) {
+            int& to = m_clipMap[it.clip];
+            if (to < 0) {
+                const SDL_Rect& c = old->m_clips[it.clip];
+                if (around && c.x == around->x && c.y == around->y && c.w == around->w &&
+                    c.h == around->h) {
+                    to = m_clipStack.back();
+                } else {
+                    m_clips.push_back(c);
+                    to = static_cast<int>(m_clips.size()) - 1;
+                }
+            }
+            it.clip = to;
+        }
+        const auto from = old->m_vertices.begin() + it.first;
+        it.first = static_cast<uint32_t>(m_vertices.size());
+        it.age = 0;  // as a draw listed afresh, until damage() matches it
+        m_vertices.insert(m_vertices.end(), from, from + it.count);
+        m_items.push_back(it);
+    }
+    listed(n, parentWorld, first);
+    return true;
+}
+
+void FrameList::listed(const Node& n, const Affine& parentWorld, uint32_t first)
+{
+    Node::Listing& l = n.listing();
+    l.list = m_number;
+    l.stamp = n.changeStamp();
+    l.first = first;
+    l.end = mark();
+    l.world = parentWorld;
+    if (m_clipStack.empty()) {
+        l.clip[2] = l.clip[3] = -1;
+    } else {
+        const SDL_Rect& c = m_clips[m_clipStack.back()];
+        l.clip[0] = c.x;
+        l.clip[1] = c.y;
+        l.clip[2] = c.w;
+        l.clip[3] = c.h;
+    }
 }
 
 void FrameList::clear()
 {
+    m_number = 0;  // no node's listing points here any more
     m_items.clear();
     m_vertices.clear();
     m_clips.clear();

@@ -12,6 +12,7 @@
 // list is drawn again in its own order, clipped to each rectangle.
 #pragma once
 
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 
 #include <SDL.h>
@@ -25,8 +26,20 @@ class SdlRenderer;
 
 class FrameList final : public Renderer {
 public:
+    ~FrameList() override;
     // Starts an empty list for a frame of w x h pixels at scale pixels a point.
-    void begin(float scale, int w, int h);
+    // With from (the last list, of the same frame), subtrees that did not
+    // change since it was made are copied from it; finish() ends that.
+    void begin(float scale, int w, int h, const FrameList* from = nullptr);
+    void finish();
+    // The list being made, when r is it (Node::visit asks).
+    static FrameList* listing(Renderer& r) { return &r == s_listing ? s_listing : nullptr; }
+    // Copies n's subtree from the last list when it is there unchanged,
+    // under the same transform and clip; false when it must be visited.
+    bool reuse(const Node& n, const Affine& parentWorld);
+    // Before and after visiting n: notes where its draws are.
+    uint32_t mark() const { return static_cast<uint32_t>(m_items.size()); }
+    void listed(const Node& n, const Affine& parentWorld, uint32_t first);
 
     void drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) override;
     void drawSolidShape(const void* owner, const std::vector<Vertex>& vertices) override;
@@ -77,8 +90,12 @@ private:
     void visibleOnly(const Texture& t, const std::vector<Vertex>& v, float& x0, float& y0,
                      float& x1, float& y1) const;
 
+    static inline FrameList* s_listing = nullptr;
     float m_scale = 0;
     int m_w = 0, m_h = 0;
+    uint64_t m_number = 0;              // this list's, for Node::Listing
+    const FrameList* m_from = nullptr;  // the list subtrees are copied from
+    std::vector<int> m_clipMap;         // reuse(): its clips to ours
     std::vector<Item> m_items;
     std::vector<Vertex> m_vertices;
     std::vector<SDL_Rect> m_clips;  // each as the renderer clips: nested, in pixels

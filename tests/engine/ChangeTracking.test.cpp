@@ -312,10 +312,49 @@ TEST_F(ChangeTracking, AnUpdateThatSetsTheSameValuesVisitsNothing)
     EXPECT_EQ(director->drawCounts().drawn, before.drawn);
     EXPECT_EQ(director->drawCounts().skipped, before.skipped + 10);
     EXPECT_EQ(counter->draws, visits);
-    x = 60;  // now it moves
+    x = 60;  // now it moves: drawn again, and the rest copied from the last list
     step();
     EXPECT_EQ(director->drawCounts().drawn, before.drawn + 1);
-    EXPECT_EQ(counter->draws, visits + 1);
+    EXPECT_EQ(counter->draws, visits);
+    const Image tracked = director->captureFrame();
+    director->setDamageTracking(false);
+    EXPECT_EQ(tracked.rgba, director->captureFrame().rgba);
+    EXPECT_EQ(counter->draws, visits + 1) << "a whole frame lists every node afresh";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeTracking, CopiedSubtreesShowWhatChangedInsideThemLater)
+{
+    auto sameAsWhole = [&] {
+        const Image tracked = director->captureFrame();
+        director->setDamageTracking(false);
+        const Image whole = director->captureFrame();
+        director->setDamageTracking(true);
+        for (int i = 0; i < 4; ++i) step();  // settled again
+        return tracked.rgba == whole.rgba;
+    };
+    // Frames in which only the sprite moves: the group is copied each time.
+    for (int i = 0; i < 5; ++i) {
+        n.sprite->setPosition(40 + i, 40);
+        step();
+    }
+    n.inGroup->setTexture(solidTexture(10, 10, kRed));  // deep in the copied group
+    step();
+    EXPECT_TRUE(sameAsWhole()) << "a change inside a copied subtree";
+    EXPECT_TRUE(near(at(director->captureFrame(), 90, 20), {255, 0, 0, 255}));
+
+    // Changed while hidden, then shown again in a later frame.
+    n.group->setVisible(false);
+    for (int i = 0; i < 4; ++i) step();
+    n.inGroup->setPosition(30, 20);
+    for (int i = 0; i < 3; ++i) step();
+    n.group->setVisible(true);
+    step();
+    EXPECT_TRUE(sameAsWhole()) << "a subtree changed while hidden";
+    EXPECT_TRUE(near(at(director->captureFrame(), 110, 30), {255, 0, 0, 255}));
 }
 
 }  // namespace
