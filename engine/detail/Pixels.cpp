@@ -4,6 +4,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2 (asked at run time:
+// the build is for any x86-64).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define TALLYVOX_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +101,75 @@ private:
 };
 #endif
 
+#if defined(TALLYVOX_AVX2)
+// Blend4 in 256-bit registers: eight pixels, four a 128-bit half.
+#define AVX2_FN __attribute__((target("avx2"))) inline
+AVX2_FN __m256i div255x16(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+template <bool Tinted>
+AVX2_FN __m256i overHalf8(__m256i s, __m256i d, __m256i tint)
+{
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    if (Tinted) s = div255x16(_mm256_mullo_epi16(s, tint));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    const __m256i ms =
+        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, a), _mm256_and_si256(alphaLanes, k255));
+    return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, ms),
+                                      _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, a))));
+}
+
+template <bool Tinted>
+AVX2_FN __m256i over8(__m256i sv, __m256i dv, __m256i tint)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo =
+        overHalf8<Tinted>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), tint);
+    const __m256i hi =
+        overHalf8<Tinted>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), tint);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// n pixels of s over d, eight at a time; the last few through a mask (the
+// pixels past n are neither read nor written).
+template <bool Tinted>
+__attribute__((target("avx2"))) void blend8(uint32_t* d, const uint32_t* s, int n, Color4B t)
+{
+    const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g,
+                                          t.b, t.a, t.r, t.g, t.b);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i alpha = _mm256_srli_epi32(sv, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (!Tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+            continue;
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8<Tinted>(sv, dv, tint));
+    }
+    if (i == n) return;
+    // Lanes past n read as clear pixels, which change nothing.
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+    const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, over8<Tinted>(sv, dv, tint));
+}
+
+bool hasAvx2()
+{
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return yes;
+}
+#endif
+
 // Narrows [lo, hi) to the q where 0 <= k * q + base < limit.
 void keepInside(double k, double base, double limit, double& lo, double& hi)
 {
@@ -112,6 +187,15 @@ void keepInside(double k, double base, double limit, double& lo, double& hi)
 void blendSpan(uint32_t* d, const uint32_t* s, int n, Color4B tint)
 {
     int i = 0;
+#if defined(TALLYVOX_AVX2)
+    if (n > 0 && hasAvx2()) {
+        if (white(tint))
+            blend8<false>(d, s, n, tint);
+        else
+            blend8<true>(d, s, n, tint);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const Blend4 four(tint);
     for (; i + 4 <= n; i += 4) four(d + i, s + i);

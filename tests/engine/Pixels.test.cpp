@@ -1,5 +1,6 @@
 // Pixels.test.cpp - the renderer's own blending: the "over" formula for every
-// alpha and tint (in the four-pixel lanes and the pixels left over), the clip,
+// alpha and tint (in the eight- and four-pixel lanes and the pixels left
+// over, copied as runs or blended whole), the clip,
 // and a turn that lands every pixel where a quarter turn puts it.
 #include "engine/detail/Pixels.h"
 
@@ -48,9 +49,12 @@ struct Frame {
 
 TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
 {
-    // Nine pixels a row: two four-pixel lanes and one left over, over four
-    // backgrounds (opaque, half, clear, coloured).
-    const std::vector<int> alphas = {0, 1, 64, 127, 128, 200, 254, 255, 90};
+    // A row of eight clear pixels, eight opaque ones and nine of each kind
+    // (whole lanes skipped, copied and blended, and a few left over), over
+    // four backgrounds (opaque, half, clear, coloured).
+    std::vector<int> alphas(8, 0);
+    alphas.resize(16, 255);
+    alphas.insert(alphas.end(), {0, 1, 64, 127, 128, 200, 254, 255, 90});
     const std::vector<uint32_t> grounds = {argb(255, 10, 200, 30), argb(128, 250, 0, 99),
                                            argb(0, 0, 0, 0), argb(255, 255, 255, 255)};
     const std::vector<Color4B> tints = {
@@ -62,7 +66,8 @@ TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
                            static_cast<int>(src.size()));
     for (uint32_t ground : grounds)
         for (Color4B tint : tints) {
-            Frame f(12, 1, ground);
+            const int width = static_cast<int>(src.size()) + 3;
+            Frame f(width, 1, ground);
             image.draw(f.canvas, 2, 0, tint);
             for (size_t i = 0; i < src.size(); ++i) {
                 const uint32_t got = f.at(2 + static_cast<int>(i), 0),
@@ -73,7 +78,12 @@ TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
                         << std::hex << ground << " shift " << std::dec << shift;
             }
             EXPECT_EQ(f.at(0, 0), ground);
-            EXPECT_EQ(f.at(11, 0), ground);
+            EXPECT_EQ(f.at(width - 1, 0), ground);
+            // Not turned, the sampled row blends whole (clear and opaque
+            // lanes too) and must give the same pixels.
+            Frame g(width, 1, ground);
+            image.drawTurned(g.canvas, 2, 0, 0, 0, 0, false, false, tint);
+            EXPECT_EQ(g.px, f.px) << "tint a " << int(tint.a) << " ground " << std::hex << ground;
         }
 }
 
