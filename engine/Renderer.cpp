@@ -143,13 +143,35 @@ void SdlRenderer::beginFrame(float scale, int outputWidth, int outputHeight, boo
     m_clips.clear();
     SDL_RenderSetClipRect(m_r, nullptr);
     m_clearPending = clear;
+    m_clearRect = {0, 0, outputWidth, outputHeight};
 }
 
 void SdlRenderer::clearRect(const SDL_Rect& r)
 {
-    fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-          static_cast<float>(r.h)},
-         {0, 0, 0, 255});
+    clearIfPending();
+    m_clearPending = true;
+    m_clearRect = r;
+    ++m_pass;
+}
+
+int SdlRenderer::bandRows() const
+{
+    // About a quarter of a core's cache: the band and the pictures drawn
+    // into it stay there while every draw over it blends.
+    constexpr int kBandBytes = 256 << 10;
+    // SDL turns a whole copy before clipping it: where it did so in the
+    // last frame, it would turn it again for every band.
+    if (!direct() || m_sdlTurned + 1 >= m_frame) return std::max(m_height, 1);
+    return std::max(32, kBandBytes / std::max(1, m_width * 4));
+}
+
+bool SdlRenderer::clearCoveredBy(const SDL_Rect& d) const
+{
+    const SDL_Rect& r = m_clearRect;
+    auto holds = [&](const SDL_Rect& o) {
+        return o.x <= r.x && o.y <= r.y && o.x + o.w >= r.x + r.w && o.y + o.h >= r.y + r.h;
+    };
+    return holds(d) && (m_clips.empty() || holds(m_clips.back()));
 }
 
 void SdlRenderer::endFrame()
@@ -167,28 +189,43 @@ void SdlRenderer::clearIfPending()
 {
     if (!m_clearPending) return;
     m_clearPending = false;
+    const SDL_Rect& r = m_clearRect;
+    constexpr uint32_t kBlack = 0xff000000u;
+    if (direct()) {
+        Canvas c = canvas();
+        c.clipX0 = std::max(r.x, 0);
+        c.clipY0 = std::max(r.y, 0);
+        c.clipX1 = std::min(r.x + r.w, c.width);
+        c.clipY1 = std::min(r.y + r.h, c.height);
+        fillDirect(c, r, kBlack);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_r, 0, 0, 0, 255);
-    SDL_RenderClear(m_r);
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= m_width && r.y + r.h >= m_height) {
+        SDL_RenderClear(m_r);
+        return;
+    }
+    // Whatever the clip is by now: the part asked for, all of it.
+    SDL_RenderSetClipRect(m_r, &r);
+    SDL_RenderFillRect(m_r, &r);
+    applyClip();
 }
 
 void SdlRenderer::fill(const SDL_FRect& f, Color4B c)
 {
     if (c.a == 0) return;
     const SDL_FRect& r = f;
+    // The corner and size truncated apart, at least a pixel, as SDL does.
+    const SDL_Rect whole{static_cast<int>(r.x), static_cast<int>(r.y),
+                         std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
     if (m_clearPending) {
-        // An opaque fill over the whole frame makes the clear pointless.
-        if (c.a == 255 && m_clips.empty() && r.x <= 0 && r.y <= 0 && r.x + r.w >= m_width &&
-            r.y + r.h >= m_height)
-            m_clearPending = false;
+        // An opaque fill over what is to be cleared makes the clear pointless.
+        if (c.a == 255 && clearCoveredBy(whole)) m_clearPending = false;
         clearIfPending();
     }
     if (c.a == 255 && direct()) {
-        // The corner and size truncated apart, at least a pixel, as SDL does.
-        fillDirect(canvas(),
-                   {static_cast<int>(r.x), static_cast<int>(r.y),
-                    std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)},
-                   argb(c));
+        fillDirect(canvas(), whole, argb(c));
         return;
     }
     SDL_SetRenderDrawBlendMode(m_r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -384,10 +421,12 @@ void SdlRenderer::copyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_FR
         SDL_SetTextureAlphaMod(tex, tint.a);
     }
     if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-    if (angle == 0 && flip == SDL_FLIP_NONE)
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(m_r, tex, &src, &dst);
-    else
+    } else {
         SDL_RenderCopyExF(m_r, tex, &src, &dst, angle, nullptr, flip);
+        if (!m_offscreen) m_sdlTurned = m_frame;
+    }
     if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     if (modulated) {
         // Triangles of the same texture carry their colour in the vertices.
@@ -406,6 +445,7 @@ void SdlRenderer::copyDirectEx(SDL_Texture* tex, const SDL_FRect& dst, const SDL
     }
     if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, &centre, flip);
+    m_sdlTurned = m_frame;
     if (nearest) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     if (modulated) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -445,7 +485,11 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
     const bool plain = !turned && tint == Color4B{255, 255, 255, 255} &&
                        static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h;
     // The software renderer keeps only whole pixels of the corner and size.
-    if (m_software && m_caches && !plain) {
+    // A small plain copy is kept too where the frame is ours: our own
+    // blending skips its clear pixels and copies its opaque ones, and SDL's
+    // blit costs most for small ones. (A large one would cost memory.)
+    constexpr int kSmallPlain = 256 * 256;
+    if (m_software && m_caches && (!plain || (m_out && src.w * src.h <= kSmallPlain))) {
         CopyKey key{textureKey(texture),
                     src,
                     turned ? dst.w : std::trunc(dst.w),
@@ -553,13 +597,15 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     // `frames` frames running): a sprite that turns or grows every frame is
     // drawn directly, for a copy made now would never be used again.
     if (frames > 1) {
-        auto [it, fresh] = m_asked.try_emplace(key, Asked{m_frame, 1});
+        auto [it, fresh] = m_asked.try_emplace(key, Asked{m_frame, m_pass, 1});
         if (fresh) return nullptr;
         Asked& asked = it->second;
         const bool sameFrame = asked.frame == m_frame;
+        const bool twice = sameFrame && asked.pass == m_pass;
         if (!sameFrame) asked.frames = asked.frame + 1 == m_frame ? asked.frames + 1 : 1;
         asked.frame = m_frame;
-        if (frames == 2 ? !sameFrame && asked.frames < 2 : asked.frames < frames) return nullptr;
+        asked.pass = m_pass;
+        if (frames == 2 ? !twice && asked.frames < 2 : asked.frames < frames) return nullptr;
     }
 
     CopyEntry e;
@@ -715,7 +761,8 @@ void SdlRenderer::drawSolidShape(const void* owner, const std::vector<Vertex>& v
                                  s.vertices.begin(), [](const Vertex& a, const Vertex& b) {
                                      return a.pos == b.pos && a.color == b.color;
                                  });
-    const bool steady = same && s.lastUsed + 1 >= m_frame;
+    if (!same || s.lastUsed + 1 < m_frame) s.since = m_frame;
+    const bool steady = same && s.since < m_frame;
     s.lastUsed = m_frame;
     if (!same) {
         s.vertices.assign(vertices.begin(), vertices.begin() + static_cast<long>(n));
@@ -732,10 +779,7 @@ void SdlRenderer::drawSolidShape(const void* owner, const std::vector<Vertex>& v
         return;
     }
     if (m_clearPending) {
-        const SDL_Rect& r = s.spans.empty() ? SDL_Rect{} : s.spans.front().rect;
-        if (s.spans.size() == 1 && m_clips.empty() && r.x <= 0 && r.y <= 0 &&
-            r.x + r.w >= m_width && r.y + r.h >= m_height)
-            m_clearPending = false;
+        if (s.spans.size() == 1 && clearCoveredBy(s.spans.front().rect)) m_clearPending = false;
         clearIfPending();
     }
     if (direct()) {

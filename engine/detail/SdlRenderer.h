@@ -67,8 +67,14 @@ public:
                               const SDL_Rect* outer);
     // Replaces every clip with one in pixels; null: none.
     void setPixelClip(const SDL_Rect* clip);
-    // Opaque black over r, within the clip: a part of the frame cleared.
+    // Opaque black over r: a part of the frame cleared, before the next
+    // draw, unless that draw covers r with opaque colour. Starts a part of
+    // the frame drawn on its own: a draw asked for again in another part of
+    // the same frame is the same draw, not one asked for twice.
     void clearRect(const SDL_Rect& r);
+    // Rows of the frame to draw at a time, for the frame's part being drawn
+    // to stay in the cache: bands for a frame of our own, else all of it.
+    int bandRows() const;
 
 private:
     struct CopyKey {
@@ -102,6 +108,7 @@ private:
         std::vector<Vertex> vertices;  // as last drawn (world points)
         float scale = 0;
         int height = 0;
+        uint64_t since = 0;  // the frame it has looked the same since
         bool built = false;
         std::vector<Span> spans;
         uint64_t lastUsed = 0;
@@ -109,6 +116,9 @@ private:
 
     void applyClip();
     void clearIfPending();
+    // Whether an opaque draw over d (within the clip) leaves nothing of the
+    // pending clear to do.
+    bool clearCoveredBy(const SDL_Rect& d) const;
     // Sends vertices [from, to) as triangles.
     void geometry(SDL_Texture* tex, const std::vector<Vertex>& v, size_t from, size_t to);
     void drawTrianglesNow(const Texture* texture, const std::vector<Vertex>& vertices);
@@ -158,10 +168,13 @@ private:
     bool m_software = false;
     bool m_caches = true;
     bool m_clearPending = false;
+    SDL_Rect m_clearRect{};  // what the pending clear covers
     bool m_patches = false;  // the rectangles being drawn meet edge to edge
     float m_scale = 1;
     int m_width = 0, m_height = 0;
     uint64_t m_frame = 1;
+    uint64_t m_pass = 0;              // parts of frames drawn so far (see clearRect())
+    uint64_t m_sdlTurned = 0;         // the last frame in which SDL turned a copy into the frame
     std::vector<SDL_Rect> m_clips;    // in pixels, each within the one below
     std::vector<SDL_Vertex> m_verts;  // reused between calls
 
@@ -171,6 +184,7 @@ private:
     std::unordered_map<CopyKey, std::list<CopyEntry>::iterator, CopyKeyHash> m_copyIndex;
     struct Asked {
         uint64_t frame;  // last asked for in
+        uint64_t pass;   // and in which part of it (see clearRect())
         int frames;      // frames running, up to that one
     };
     std::unordered_map<CopyKey, Asked, CopyKeyHash> m_asked;
