@@ -561,18 +561,25 @@ void Director::Impl::drawList(const detail::FrameList& list, bool tracked, float
     if (damage.empty()) {
         ++counts.whole;
         damage.push_back({0, 0, w, h});
-        renderer->beginFrame(s, w, h);
-        counts.lastDrawn = list.replay(*renderer, nullptr, renderCaches);
-        renderer->endFrame();
-        return;
+        if (!renderCaches) {
+            renderer->beginFrame(s, w, h);
+            counts.lastDrawn = list.replay(*renderer, nullptr, false);
+            renderer->endFrame();
+            return;
+        }
     }
     renderer->beginFrame(s, w, h, false);
     counts.lastDrawn = 0;
-    for (const SDL_Rect& r : damage) {
-        renderer->setPixelClip(&r);
-        renderer->clearRect(r);
-        counts.lastDrawn += list.replay(*renderer, &r, true);
-    }
+    // In bands of rows, each drawn whole before the next: the part of the
+    // frame being drawn stays in the cache.
+    const int rows = renderer->bandRows();
+    for (const SDL_Rect& r : damage)
+        for (int y = r.y; y < r.y + r.h; y += rows) {
+            const SDL_Rect band{r.x, y, r.w, std::min(rows, r.y + r.h - y)};
+            renderer->setPixelClip(&band);
+            renderer->clearRect(band);
+            counts.lastDrawn += list.replay(*renderer, &band, true);
+        }
     renderer->endFrame();
 }
 
