@@ -13,7 +13,10 @@
 // frame whole for the comparison (its scene stands still). Prints
 //   <case>: min <x> ms, median <y> ms, <r>x <reference>
 //
-//   build/release/bench/render_bench [--quick] [--frames N]
+//   build/release/bench/render_bench [--quick] [--only TEXT] [--frames N]
+//
+// --only TEXT draws only the side whose frame line holds TEXT ("engine
+// frame", "fair direct"), for a profiler; the other figures are then meaningless.
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Font.h"
@@ -354,12 +357,16 @@ int main(int argc, char** argv)
         d->stepFrame(1.0f / 60);
         direct.frame();
     }
+    // --only TEXT (for a profiler): the other side's frames are not drawn.
+    const bool engineSide = bench::wanted(opt, "engine frame");
+    const bool directSide = bench::wanted(opt, "direct SDL frame, scaled and turned every frame");
+    const bool fairSide = bench::wanted(opt, "fair direct SDL frame, final pixels blitted as RLE");
     std::vector<double> eng, dir, fair, empty;
     for (int i = 0; i < frames; ++i) {
         auto t = Clock::now();
-        d->stepFrame(1.0f / 60);
+        if (engineSide) d->stepFrame(1.0f / 60);
         auto u = Clock::now();
-        direct.frame();
+        if (directSide) direct.frame();
         auto v = Clock::now();
         eng.push_back(std::chrono::duration<double, std::milli>(u - t).count());
         dir.push_back(std::chrono::duration<double, std::milli>(v - u).count());
@@ -372,9 +379,9 @@ int main(int argc, char** argv)
     std::vector<double> eng2;
     for (int i = 0; i < frames; ++i) {
         auto t = Clock::now();
-        d->stepFrame(1.0f / 60);
+        if (engineSide) d->stepFrame(1.0f / 60);
         auto u = Clock::now();
-        direct.fairFrame();
+        if (fairSide) direct.fairFrame();
         auto v = Clock::now();
         eng2.push_back(std::chrono::duration<double, std::milli>(u - t).count());
         fair.push_back(std::chrono::duration<double, std::milli>(v - u).count());
