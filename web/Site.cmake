@@ -4,14 +4,15 @@
 # (the game's .js and .wasm, the data packages and their loaders) under a
 # name that carries its content hash, each with a .br and a .gz beside it.
 #
-# The data comes in three packages: first.data, what the first play screen
-# needs (web/first-package.txt says how it was chosen), before the game
-# starts; later.data, the rest, fetched once the game runs; cjk.data, the
-# CJK fallback font, only for Chinese, Japanese and Korean, before the game;
-# voice-<lang>.data, the spoken words of one language, only the device
-# language's (English where it has none), before the game. The first
-# package holds a stand-in for each picture of the later one, which takes
-# its place when it arrives.
+# The data comes in packages: first.data, what the first play screen needs
+# (web/first-package.txt says how it was chosen), before the game starts;
+# soon.data, what the first answer needs besides (web/soon-package.txt),
+# fetched once the game runs; later.data, the rest, fetched after it;
+# cjk.data, the CJK fallback font, only for Chinese, Japanese and Korean,
+# before the game; voice-<lang>.data, the spoken words of one language, only
+# the device language's (English where it has none), before the game. The
+# first package holds a stand-in for each picture of the soon and later
+# ones, which the picture replaces when it arrives.
 set(TALLYVOX_SITE "${CMAKE_BINARY_DIR}/site")
 set(_out "${CMAKE_BINARY_DIR}/out")
 target_sources(tallyvox PRIVATE "${CMAKE_SOURCE_DIR}/web/hooks.cpp")
@@ -34,28 +35,36 @@ set_property(TARGET tallyvox APPEND PROPERTY LINK_DEPENDS
 # ------------------------------------------------------- data packages ----
 set(_res "${CMAKE_SOURCE_DIR}/res")
 set(_cjk_font fonts/fallback/wqy-microhei.ttc)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/first-package.txt")
-file(STRINGS "${CMAKE_SOURCE_DIR}/web/first-package.txt" _lines REGEX "^[^#]")
-set(_first)
-foreach(_line IN LISTS _lines)
-  string(REGEX REPLACE "^!" "" _glob "${_line}")
-  file(GLOB _files LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/${_glob}")
-  if(_line MATCHES "^!")
-    if(_files)
-      list(REMOVE_ITEM _first ${_files})
+# The files of web/NAME-package.txt (globs under res/, ! takes matches out).
+function(_package_files name out)
+  set(_list "${CMAKE_SOURCE_DIR}/web/${name}-package.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_list}")
+  file(STRINGS "${_list}" _lines REGEX "^[^#]")
+  set(_all)
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^!" "" _glob "${_line}")
+    file(GLOB _files LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/${_glob}")
+    if(_line MATCHES "^!")
+      if(_files)
+        list(REMOVE_ITEM _all ${_files})
+      endif()
+    else()
+      if(NOT _files)
+        message(FATAL_ERROR "web/${name}-package.txt: nothing under res/ matches '${_line}'")
+      endif()
+      list(APPEND _all ${_files})
     endif()
-  else()
-    if(NOT _files)
-      message(FATAL_ERROR "web/first-package.txt: nothing under res/ matches '${_line}'")
-    endif()
-    list(APPEND _first ${_files})
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES _first)
+  endforeach()
+  list(REMOVE_DUPLICATES _all)
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+_package_files(first _first)
+_package_files(soon _soon)
+list(REMOVE_ITEM _first ${_soon})
 file(GLOB_RECURSE _later LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/*")
 file(GLOB_RECURSE _voice LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/voice/*")
 file(GLOB _voice_langs LIST_DIRECTORIES true RELATIVE "${_res}/voice" "${_res}/voice/*")
-list(REMOVE_ITEM _later ${_first} ${_cjk_font} ${_voice})
+list(REMOVE_ITEM _later ${_first} ${_soon} ${_cjk_font} ${_voice})
 
 find_program(TALLYVOX_PYTHON3 python3 REQUIRED)
 find_program(TALLYVOX_NODE NAMES node nodejs REQUIRED)
@@ -69,7 +78,7 @@ set(_web_res "${CMAKE_BINARY_DIR}/web-res")
 file(GLOB _cut LIST_DIRECTORIES false RELATIVE "${_res}" CONFIGURE_DEPENDS "${_res}/ttf/*.ttf")
 list(APPEND _cut fonts/Arial.ttf)
 set(_stand_ins)
-foreach(_f IN LISTS _later)
+foreach(_f IN LISTS _soon _later)
   if(_f MATCHES "[.]png$")
     list(APPEND _stand_ins "${_f}")
   endif()
@@ -89,7 +98,7 @@ add_custom_command(OUTPUT ${_web_res_out}
 
 set(_packages)
 set(_hashed tallyvox.js tallyvox.wasm)
-set(_names first later cjk)
+set(_names first soon later cjk)
 foreach(_lang IN LISTS _voice_langs)
   list(APPEND _names voice-${_lang})
 endforeach()
@@ -98,6 +107,8 @@ foreach(_pkg IN LISTS _names)
   if(_pkg STREQUAL "first")
     set(_files ${_first})
     set(_own ${_stand_ins})
+  elseif(_pkg STREQUAL "soon")
+    set(_files ${_soon})
   elseif(_pkg STREQUAL "later")
     set(_files ${_later})
   elseif(_pkg MATCHES "^voice-(.+)$")
@@ -118,7 +129,8 @@ foreach(_pkg IN LISTS _names)
   add_custom_command(OUTPUT "${_out}/${_pkg}.data" "${_out}/${_pkg}.js"
     COMMAND "${TALLYVOX_PYTHON3}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
       "${_out}/${_pkg}.data" --no-node "--js-output=${_out}/${_pkg}.js" --preload ${_args}
-    DEPENDS ${_deps} "${CMAKE_SOURCE_DIR}/web/first-package.txt" VERBATIM)
+    DEPENDS ${_deps} "${CMAKE_SOURCE_DIR}/web/first-package.txt"
+      "${CMAKE_SOURCE_DIR}/web/soon-package.txt" VERBATIM)
   list(APPEND _packages "${_out}/${_pkg}.data" "${_out}/${_pkg}.js")
   list(APPEND _hashed ${_pkg}.js ${_pkg}.data)
 endforeach()

@@ -131,8 +131,11 @@ EMSCRIPTEN_KEEPALIVE void tallyvox_share_answer(int answer, const char* why)
     social->pageAnswered(a, why ? why : "");
 }
 
-// The page's word that the later data package is in the file system: its
+// The page's word that the soon data package is in the file system: its
 // pictures take the place of their stand-ins.
+EMSCRIPTEN_KEEPALIVE void tallyvox_soon_here() { engine::Texture::refreshStandIns(); }
+
+// The same for the later data package, which the gift boxes wait for.
 EMSCRIPTEN_KEEPALIVE void tallyvox_later_here()
 {
     engine::Texture::refreshStandIns();
