@@ -414,6 +414,9 @@ async function main() {
   const laterHere = () => evaluate('!!Module.tallyvoxLaterHere');
   if (serverPid) {
     check(!(await laterHere()), 'phone: the later package is still held back');
+    // The first answer's pictures and sounds come without it.
+    check(await waitFor('the soon package', () => evaluate('!!Module.tallyvoxSoonHere'), 30000).catch(() => false),
+          'phone: the soon package came, the later one held back');
     await rightAnswer('phone, later package held back', 'answer-held.png');
     const f = (await state()).fields;
     check(f.m_bl_boxes_loaded === 0 && !(await node('m_btn_options')).shown,
