@@ -39,6 +39,11 @@
       ready(e);
     }
   });
+  // Making the WebGL context turns on every extension the browser offers,
+  // a tenth of a second on a phone; the game's renderer uses none of them.
+  pre.push(function () {
+    if (typeof EGL === 'object' && EGL.contextAttributes) EGL.contextAttributes.enableExtensionsByDefault = false;
+  });
   Module['preRun'] = pre;
 
   // ?voice=0 (or 1) in the address stores the game's setting "voice" before
