@@ -257,7 +257,9 @@ bool start(const StartOptions& options)
 
     engine::Files::addSearchPath("res");
 
-    director->setWindowIcon("icon.png");
+#ifndef __EMSCRIPTEN__
+    director->setWindowIcon("icon.png");  // the page has its own icons
+#endif
     director->onResize = [](int w, int h) {
         if (gp_this) gp_this->onWindowSizeChanged(w, h);
         rememberWindowSize();
