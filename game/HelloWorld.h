@@ -87,11 +87,12 @@ public:
     bool init2();
     // init2 in its parts, in order (false: construction stopped there); the
     // browser builds one part a frame, the desktop all in one.
-    static constexpr int kInit2Parts = 5;
+    static constexpr int kInit2Parts = 6;
     bool init2_part(int part);
     bool f_init2_state_and_listeners();  // steps 1 to 7
     bool f_init2_equation_and_panel();   // step 8
     bool f_init2_permanent_nodes();      // step 9
+    bool f_init2_progress_and_balls();   // step 9, the rest
     bool f_init2_first_exercise();       // steps 10 and 11
     bool f_init2_standing_state();       // steps 12 and 13
     void f_change_screen_elements_position_after_Ad_height_changed();

@@ -1,5 +1,5 @@
 // Init2.cpp - scene construction: builds the whole play scene on the second
-// frame (the browser one of its five parts a frame), in thirteen steps (initial values, settings
+// frame (the browser one of its six parts a frame), in thirteen steps (initial values, settings
 // and start sound, pulse table, timing values, photo share, touch listener, provisional layout,
 // equation and button panel, every permanent node, first exercise, pixel
 // textures and key listener, standing state with the layout, done).
@@ -77,6 +77,8 @@ bool HelloWorld::init2_part(int part)
         case 2:
             return f_init2_permanent_nodes();
         case 3:
+            return f_init2_progress_and_balls();
+        case 4:
             return f_init2_first_exercise();
         default:
             return f_init2_standing_state();
@@ -195,9 +197,6 @@ bool HelloWorld::f_init2_equation_and_panel()
 // Step 9.
 bool HelloWorld::f_init2_permanent_nodes()
 {
-    const engine::Size vis = gp_director ? gp_director->visibleSize() : contentSize();
-    const float W = vis.width, H = vis.height;
-
     // 9. The permanent nodes.
     const float ui = m_ui_scale, ball = m_ball_scale;
     engine::Node* panel = m_button_panel.get();
@@ -287,6 +286,16 @@ bool HelloWorld::f_init2_permanent_nodes()
     m_no_gifts = makeSprite("no_gifts.png", nullptr, 0, ui);
     m_promo_banner = makeSprite("Tallyvox_ad_banner_800x227.png", this, 10010, ui * 512 / 227);
     if (m_promo_banner) m_promo_banner->setVisible(false);
+    return true;
+}
+
+// Step 9, the rest: state icons, progress indicator, balls, digit buttons.
+bool HelloWorld::f_init2_progress_and_balls()
+{
+    const engine::Size vis = gp_director ? gp_director->visibleSize() : contentSize();
+    const float W = vis.width, H = vis.height;
+    const float ball = m_ball_scale;
+    engine::Node* panel = m_button_panel.get();
 
     f_fix_sound_icon();
     f_fix_AdStarStat_icon();
