@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -39,67 +40,66 @@ constexpr float kBusyMaxRatio = 0.98f;
 engine::Size visibleSize();
 
 // The browser makes a picture's copy for the screen when the picture is
-// first drawn, and a label's text when it is made: the whole play screen at
-// once is a stall of seconds on a phone. Before the scene is built, each
-// picture of res/ there is (the first data package) and the texts the
-// build makes first are readied in pieces of a frame; the build then finds
-// them made.
+// first drawn, a label's text when it is made and a sound when it is first
+// played: the whole play screen at once is a stall of seconds on a phone.
+// Before the scene is built, the sound device and the start sound, the
+// texts the build makes first and each picture of res/ there is (the first
+// data package) are readied in pieces of a frame; the build then finds them
+// made.
 class StartUpWarmUp {
 public:
     // One frame's share; false once everything is ready.
     bool step()
     {
         if (!m_listed) list();
-        if (m_next >= m_pictures.size() + m_texts.size()) return false;
+        if (m_next >= m_jobs.size()) return false;
         const auto start = std::chrono::steady_clock::now();
-        do {
-            if (m_next < m_pictures.size()) {
-                if (TextureRef t = engine::Texture::fromFile(m_pictures[m_next])) t->prepare();
-            } else {
-                const Text& t = m_texts[m_next - m_pictures.size()];
-                (void)engine::Label::createWithSystemFont(t.text, t.font, t.size, {}, t.align);
-            }
-            ++m_next;
-        } while (m_next < m_pictures.size() + m_texts.size() &&
-                 std::chrono::steady_clock::now() - start < kPiece);
+        do m_jobs[m_next++]();
+        while (m_next < m_jobs.size() && std::chrono::steady_clock::now() - start < kPiece);
         return true;
     }
 
 private:
     static constexpr std::chrono::milliseconds kPiece{20};
-    struct Text {
-        std::string text;
-        const char* font;
-        float size;
-        engine::HAlign align;
-    };
 
     void list()
     {
         m_listed = true;
+        m_jobs.emplace_back([] { engine::Audio::init(); });
+        m_jobs.emplace_back([] { engine::Audio::preload("mp3/__snd__the_game_very_start.mp3"); });
+
+        // The first font's digits and signs at the sizes of the font step
+        // and of the first exercise, and the ad labels of the layout.
+        auto text = [this](std::string t, const char* font, float size, engine::HAlign align) {
+            m_jobs.emplace_back([t = std::move(t), font, size, align] {
+                (void)engine::Label::createWithSystemFont(t, font, size, {}, align);
+            });
+        };
+        constexpr auto left = engine::HAlign::Left;
+        for (const char* t : {"=", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+            text(t, kFirstFont, 99, left);
+        for (const char* t : {"=", "+", "?", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+            text(t, kFirstFont, 100, left);
+        for (const char* t : {"+", "?"}) text(t, kFirstFont, 150, left);
+        const std::string lang = gp_director ? gp_director->deviceLanguage() : std::string("en");
+        text(scene::adLabelText(lang), "Arial", 100, engine::HAlign::Center);
+
         const std::string root = engine::Files::fullDirPath("res");
+        std::vector<std::string> pictures;
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             if (it->path().extension() == ".png")
-                m_pictures.push_back(it->path().lexically_relative(root).string());
-        std::sort(m_pictures.begin(), m_pictures.end());
-
-        // The first font's digits and signs at the sizes of the font step
-        // and of the first exercise, and the ad labels of the layout.
-        constexpr auto left = engine::HAlign::Left;
-        for (const char* t : {"=", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
-            m_texts.push_back({t, kFirstFont, 99, left});
-        for (const char* t : {"=", "+", "?", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
-            m_texts.push_back({t, kFirstFont, 100, left});
-        for (const char* t : {"+", "?"}) m_texts.push_back({t, kFirstFont, 150, left});
-        const std::string lang = gp_director ? gp_director->deviceLanguage() : std::string("en");
-        m_texts.push_back({scene::adLabelText(lang), "Arial", 100, engine::HAlign::Center});
+                pictures.push_back(it->path().lexically_relative(root).string());
+        std::sort(pictures.begin(), pictures.end());
+        for (std::string& p : pictures)
+            m_jobs.emplace_back([p = std::move(p)] {
+                if (TextureRef t = engine::Texture::fromFile(p)) t->prepare();
+            });
     }
 
     bool m_listed = false;
-    std::vector<std::string> m_pictures;
-    std::vector<Text> m_texts;
+    std::vector<std::function<void()>> m_jobs;
     size_t m_next = 0;
 };
 
