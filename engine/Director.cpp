@@ -10,6 +10,7 @@
 
 #include "engine/Button.h"
 #include "engine/Clock.h"
+#include "engine/DrawNode.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
@@ -502,6 +503,7 @@ bool Director::Impl::drawScene(Scene* scene)
         }
     }
     const float s = scale();
+    DrawNode::stampRedrawn();  // shapes drawn again the same are no change
     // Only a frame of our own keeps its pixels from one frame to the next.
     const bool tracked = target && renderCaches && damageTracking && !wholeFrame;
     wholeFrame = false;

@@ -95,7 +95,39 @@ Vec2 normalOf(Vec2 a, Vec2 b)
 
 }  // namespace
 
+namespace {
+std::vector<DrawNode*>& pending()
+{
+    static std::vector<DrawNode*> nodes;
+    return nodes;
+}
+}  // namespace
+
 DrawNode::DrawNode() = default;
+
+DrawNode::~DrawNode()
+{
+    if (!m_pending) return;
+    auto& p = pending();
+    p.erase(std::find(p.begin(), p.end(), this));
+}
+
+void DrawNode::willChange()
+{
+    if (m_pending) return;
+    m_pending = true;
+    m_shown = m_tris;
+    pending().push_back(this);
+}
+
+void DrawNode::stampRedrawn()
+{
+    for (DrawNode* d : pending()) {
+        d->m_pending = false;
+        if (d->m_tris != d->m_shown) d->changed();
+    }
+    pending().clear();
+}
 
 Ref<DrawNode> DrawNode::create(float lineWidth)
 {
@@ -107,8 +139,8 @@ Ref<DrawNode> DrawNode::create(float lineWidth)
 void DrawNode::clear()
 {
     if (m_tris.empty()) return;
+    willChange();
     m_tris.clear();
-    changed();
 }
 
 void DrawNode::drawSolidRect(Vec2 o, Vec2 d, Color4F fill)
@@ -124,8 +156,8 @@ void DrawNode::drawRect(Vec2 o, Vec2 d, Color4F line)
 void DrawNode::drawSolidPoly(const std::vector<Vec2>& pts, Color4F fill)
 {
     triangulate(cleaned(pts, true), [&](Vec2 a, Vec2 b, Vec2 c) {
+        willChange();
         m_tris.push_back({{a, b, c}, fill});
-        changed();
     });
 }
 
@@ -178,10 +210,10 @@ void DrawNode::addPolyline(const std::vector<Vec2>& raw, bool closed, float widt
         size_t j = (i + 1) % n;
         Vec2 a0 = p[i] + off[i], a1 = p[i] - off[i];
         Vec2 b0 = p[j] + off[j], b1 = p[j] - off[j];
+        willChange();
         m_tris.push_back({{a0, a1, b1}, c});
         m_tris.push_back({{a0, b1, b0}, c});
     }
-    changed();
 }
 
 void DrawNode::draw(Renderer& r, const Affine& world)

@@ -6,6 +6,10 @@
 // colour tints every shape. Lines are centred on their path, line width in
 // points (at least one point wide); corners of polylines and outlines are
 // mitred, so translucent outlines do not darken at the joins.
+//
+// Shapes cleared and drawn again the same (the game redraws a whole field
+// at a time) are no change: the node compares them with what it last showed
+// when the next frame is drawn.
 #pragma once
 
 #include "engine/Node.h"
@@ -34,6 +38,12 @@ public:
 
     bool empty() const { return m_tris.empty(); }
 
+    // --- engine internal ------------------------------------------------------
+    // Stamps the draw nodes whose shapes changed since this was last called
+    // (the director calls it before drawing a frame).
+    static void stampRedrawn();
+    ~DrawNode() override;
+
 protected:
     DrawNode();
     void draw(Renderer& r, const Affine& world) override;
@@ -42,7 +52,12 @@ private:
     struct Tri {
         Vec2 p[3];
         Color4F c;
+        bool operator==(const Tri&) const = default;
     };
+    // Before the shapes change: keeps what was shown, to compare.
+    void willChange();
+    std::vector<Tri> m_shown;  // the shapes when last compared
+    bool m_pending = false;    // changed since; in the list of such nodes
     void addPolyline(const std::vector<Vec2>& pts, bool closed, float width, Color4F c);
     std::vector<Tri> m_tris;
     std::vector<Vertex> m_vertices;  // reused by draw()

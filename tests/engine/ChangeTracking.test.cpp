@@ -244,6 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                  n.label->setDimensions({60, 30});
              }},
         Case{"shapes cleared", [](Nodes& n) { n.shapes->clear(); },
+             [](Nodes& n) {
+                 // The game redraws a field whole: the same shapes again.
+                 n.shapes->clear();
+                 n.shapes->drawSolidRect({100, 60}, {120, 80}, {0.9f, 0.5f, 0.1f, 1});
+             }},
+        Case{"shapes drawn again otherwise",
+             [](Nodes& n) {
+                 n.shapes->clear();
+                 n.shapes->drawSolidRect({100, 60}, {120, 80}, {0.1f, 0.5f, 0.9f, 1});
+             },
              [](Nodes& n) { n.shapes->setLineWidth(2); }},
         Case{"shape added",
              [](Nodes& n) {
