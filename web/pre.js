@@ -9,15 +9,21 @@
     // The later package brings the pictures whose stand-ins the first one
     // holds: each takes its stand-in's place. A stand-in (its "laTe" chunk
     // after the header) never replaces a picture that came first.
+    // The packages' files are all made here: a set of their paths answers
+    // whether one is there far faster than the file system (a few hundred
+    // files in one task on a phone).
     var createDataFile = Module['FS_createDataFile'];
+    var made = new Set();
     Module['FS_createDataFile'] = function (parent, name, data, canRead, canWrite, canOwn) {
       var path = name ? PATH.join2(parent, name) : parent;
-      if (FS.analyzePath(path).exists) {
+      if (made.has(path)) {
         var standIn = data && data.length > 40 && String.fromCharCode(data[37], data[38], data[39], data[40]) === 'laTe';
         if (standIn) return;
         FS.unlink(path);
       }
-      return createDataFile(parent, name, data, canRead, canWrite, canOwn);
+      var node = createDataFile(parent, name, data, canRead, canWrite, canOwn);
+      made.add(path);
+      return node;
     };
     FS.mkdir('/libsdl');
     FS.mount(IDBFS, {}, '/libsdl');
