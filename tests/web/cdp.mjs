@@ -29,6 +29,15 @@ export function startBrowser(chromium, {width, height}, extraArgs = []) {
       fs.rmSync(profile, {recursive: true, force: true});
     } catch {}
   };
+  // A driver killed by its time limit (timeout, ctest) must not leave the
+  // browser behind: an orphan keeps playing the page on a core of its own.
+  process.once('exit', stop);
+  for (const sig of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+    process.once(sig, () => {
+      stop();
+      process.exit(128 + os.constants.signals[sig]);
+    });
+  }
   return new Promise((resolve, reject) => {
     let err = '';
     const timer = setTimeout(() => reject(new Error('no DevTools address after 30 s: ' + err.slice(-500))), 30000);
