@@ -168,6 +168,48 @@ bool hasAvx2()
     static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return yes;
 }
+
+// The texel indices of eight samples in 16.16 (x, y).
+template <bool FlipX, bool FlipY>
+AVX2_FN __m256i texel(__m256i x, __m256i y, __m256i width, __m256i lastX, __m256i lastY)
+{
+    __m256i ix = _mm256_srai_epi32(x, 16), iy = _mm256_srai_epi32(y, 16);
+    if (FlipX) ix = _mm256_sub_epi32(lastX, ix);
+    if (FlipY) iy = _mm256_sub_epi32(lastY, iy);
+    return _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
+}
+
+// BlendImage::sampleRow eight samples at a time, the last few through a
+// mask: the same texel indices, computed in eight lanes and gathered.
+template <bool FlipX, bool FlipY>
+__attribute__((target("avx2"))) void sample8(const uint32_t* pixels, int w, int h, uint32_t* out,
+                                             int n, int32_t ux, int32_t uy, int32_t dx, int32_t dy)
+{
+    const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i x =
+        _mm256_add_epi32(_mm256_set1_epi32(ux), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
+    __m256i y =
+        _mm256_add_epi32(_mm256_set1_epi32(uy), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
+    const __m256i stepX = _mm256_set1_epi32(dx * 8), stepY = _mm256_set1_epi32(dy * 8);
+    const __m256i width = _mm256_set1_epi32(w), lastX = _mm256_set1_epi32(w - 1),
+                  lastY = _mm256_set1_epi32(h - 1);
+    const int* base = reinterpret_cast<const int*>(pixels);
+    int i = 0;
+    // (The gathers may be macros: their index is worked out beforehand.)
+    for (; i + 8 <= n; i += 8) {
+        const __m256i at = texel<FlipX, FlipY>(x, y, width, lastX, lastY);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_i32gather_epi32(base, at, 4));
+        x = _mm256_add_epi32(x, stepX);
+        y = _mm256_add_epi32(y, stepY);
+    }
+    if (i == n) return;
+    // Lanes past n point outside the picture: they are neither read nor written.
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+    const __m256i at = _mm256_and_si256(texel<FlipX, FlipY>(x, y, width, lastX, lastY), mask);
+    const __m256i px = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, mask, 4);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mask, px);
+}
 #endif
 
 // Narrows [lo, hi) to the q where 0 <= k * q + base < limit.
@@ -331,6 +373,12 @@ template <bool FlipX, bool FlipY>
 void BlendImage::sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t dx,
                            int32_t dy) const
 {
+#if defined(TALLYVOX_AVX2)
+    if (hasAvx2()) {
+        sample8<FlipX, FlipY>(m_pixels.data(), m_w, m_h, out, n, ux, uy, dx, dy);
+        return;
+    }
+#endif
     const unsigned w = static_cast<unsigned>(m_w);
     for (int i = 0; i < n; ++i, ux += dx, uy += dy) {
         unsigned ix = static_cast<unsigned>(ux >> 16), iy = static_cast<unsigned>(uy >> 16);
