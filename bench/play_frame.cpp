@@ -415,7 +415,8 @@ int main(int argc, char** argv)
     app::shutdown();
 
     // ---- other sizes: the start-up and the idle frame grow with the pixels ----
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{2160, 3840}}) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1440, 2560},
+                        std::pair{2160, 3840}}) {
         char name[96];
         std::snprintf(name, sizeof name, "start-up done at %dx%d", w, h);
         if (!bench::wanted(g_options, name) && !bench::wanted(g_options, "idle at")) continue;
