@@ -648,14 +648,16 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     // the empty margins of a picture cost nothing to draw.
     int x0 = e.w, y0 = e.h, x1 = -1, y1 = -1;
     for (int y = 0; y < e.h; ++y) {
+        // Each row scanned in from both ends, up to its first pixel that shows.
         const uint32_t* row = m_readback.data() + static_cast<size_t>(y) * e.w;
-        for (int x = 0; x < e.w; ++x)
-            if (row[x] >> 24) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = y;
-            }
+        int a = 0, b = e.w - 1;
+        while (a < e.w && !(row[a] >> 24)) ++a;
+        if (a == e.w) continue;
+        while (b > a && !(row[b] >> 24)) --b;
+        x0 = std::min(x0, a);
+        x1 = std::max(x1, b);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
     if (key.whole && x1 >= 0 && !m_out) {
         x0 = y0 = 0;  // for SDL to turn about its centre: kept whole
