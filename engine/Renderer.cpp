@@ -665,8 +665,10 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
         y1 = e.h - 1;
     }
     if (x1 >= 0 && m_out) {
-        e.image = std::make_unique<BlendImage>(
-            m_readback.data() + static_cast<size_t>(y0) * e.w + x0, x1 - x0 + 1, y1 - y0 + 1, e.w);
+        // Only a copy turned as it is drawn needs all its pixels.
+        e.image =
+            std::make_unique<BlendImage>(m_readback.data() + static_cast<size_t>(y0) * e.w + x0,
+                                         x1 - x0 + 1, y1 - y0 + 1, e.w, !key.whole);
         e.dx += x0;
         e.dy += y0;
         e.w = x1 - x0 + 1;

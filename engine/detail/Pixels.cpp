@@ -250,14 +250,24 @@ void blendSpan(uint32_t* d, const uint32_t* s, int n, Color4B tint)
 
 }  // namespace
 
-BlendImage::BlendImage(const uint32_t* pixels, int w, int h, int pitch)
-    : m_w(std::max(w, 0)), m_h(std::max(h, 0))
+BlendImage::BlendImage(const uint32_t* pixels, int w, int h, int pitch, bool runsOnly)
+    : m_w(std::max(w, 0)), m_h(std::max(h, 0)), m_runsOnly(runsOnly)
 {
-    m_pixels.resize(static_cast<size_t>(m_w) * m_h);
+    if (!runsOnly) m_pixels.resize(static_cast<size_t>(m_w) * m_h);
     m_rowRuns.reserve(static_cast<size_t>(m_h) + 1);
     for (int y = 0; y < m_h; ++y) {
         const uint32_t* in = pixels + static_cast<size_t>(y) * pitch;
-        std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_w, in, sizeof(uint32_t) * m_w);
+        if (!runsOnly)
+            std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_w, in, sizeof(uint32_t) * m_w);
+        const size_t rowAt = static_cast<size_t>(y) * m_w;
+        auto run = [&](int x, int e, bool opaque) {
+            uint32_t at = static_cast<uint32_t>(rowAt + x);
+            if (runsOnly) {
+                at = static_cast<uint32_t>(m_pixels.size());
+                m_pixels.insert(m_pixels.end(), in + x, in + e);
+            }
+            m_runs.push_back({x, e - x, at, opaque});
+        };
         m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
         for (int x = 0; x < m_w;) {
             const uint32_t a = in[x] >> 24;
@@ -266,15 +276,16 @@ BlendImage::BlendImage(const uint32_t* pixels, int w, int h, int pitch)
                 while (e < m_w && (in[e] >> 24) == 0) ++e;
             } else if (a == 255) {
                 while (e < m_w && (in[e] >> 24) == 255) ++e;
-                m_runs.push_back({x, e - x, true});
+                run(x, e, true);
             } else {
                 while (e < m_w && (in[e] >> 24) != 0 && (in[e] >> 24) != 255) ++e;
-                m_runs.push_back({x, e - x, false});
+                run(x, e, false);
             }
             x = e;
         }
     }
     m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
+    m_pixels.shrink_to_fit();
 }
 
 size_t BlendImage::bytes() const
@@ -289,13 +300,12 @@ void BlendImage::draw(const Canvas& c, int x0, int y0, Color4B tint) const
     const int first = std::max(0, c.clipY0 - y0), last = std::min(m_h, c.clipY1 - y0);
     for (int row = first; row < last; ++row) {
         uint32_t* out = c.pixels + static_cast<size_t>(y0 + row) * c.pitch;
-        const uint32_t* in = m_pixels.data() + static_cast<size_t>(row) * m_w;
         for (uint32_t i = m_rowRuns[row]; i < m_rowRuns[row + 1]; ++i) {
             const Run& run = m_runs[i];
             const int a = std::max(x0 + run.x, c.clipX0),
                       b = std::min(x0 + run.x + run.length, c.clipX1);
             if (a >= b) continue;
-            const uint32_t* s = in + (a - x0);
+            const uint32_t* s = m_pixels.data() + run.at + (a - x0 - run.x);
             if (plain && run.opaque)
                 std::memcpy(out + a, s, sizeof(uint32_t) * (b - a));
             else
@@ -307,7 +317,7 @@ void BlendImage::draw(const Canvas& c, int x0, int y0, Color4B tint) const
 void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, double oy,
                             double angle, bool flipX, bool flipY, Color4B tint, bool replace) const
 {
-    if (m_w == 0 || m_h == 0) return;
+    if (m_w == 0 || m_h == 0 || m_runsOnly) return;
     const double rad = angle * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
     // Frame point p shows the image point u = R(-angle) (p - pivot) + o.
     double top = std::numeric_limits<double>::max(), bottom = -top;

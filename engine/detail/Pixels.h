@@ -27,7 +27,9 @@ struct Canvas {
 class BlendImage {
 public:
     // A copy of w x h ARGB pixels (straight alpha), rows `pitch` pixels apart.
-    BlendImage(const uint32_t* pixels, int w, int h, int pitch);
+    // runsOnly keeps only the pixels that show (less memory): it can then be
+    // drawn, not turned.
+    BlendImage(const uint32_t* pixels, int w, int h, int pitch, bool runsOnly = false);
 
     int width() const { return m_w; }
     int height() const { return m_h; }
@@ -39,7 +41,8 @@ public:
     // Turned by angle degrees (clockwise on screen) about the frame point
     // (px, py), where its own point (ox, oy) lands; mirrored first when
     // asked; nearest pixel, as SDL turns a copy that is not smoothed.
-    // `replace` writes the tinted pixels instead of blending them.
+    // `replace` writes the tinted pixels instead of blending them. Draws
+    // nothing if only its runs were kept.
     void drawTurned(const Canvas& c, double px, double py, double ox, double oy, double angle,
                     bool flipX, bool flipY, Color4B tint, bool replace = false) const;
 
@@ -50,10 +53,12 @@ private:
 
     struct Run {
         int x, length;
+        uint32_t at;  // its first pixel in m_pixels
         bool opaque;
     };
     int m_w = 0, m_h = 0;
-    std::vector<uint32_t> m_pixels;
+    bool m_runsOnly = false;
+    std::vector<uint32_t> m_pixels;  // w x h, or the runs' pixels one after the other
     std::vector<Run> m_runs;
     std::vector<uint32_t> m_rowRuns;  // row y's runs are [m_rowRuns[y], m_rowRuns[y + 1])
 };

@@ -62,8 +62,8 @@ TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
     std::vector<uint32_t> src;
     for (size_t i = 0; i < alphas.size(); ++i)
         src.push_back(argb(alphas[i], 37 * int(i) % 256, 255 - 20 * int(i), 9 * int(i)));
-    const BlendImage image(src.data(), static_cast<int>(src.size()), 1,
-                           static_cast<int>(src.size()));
+    const int n = static_cast<int>(src.size());
+    const BlendImage image(src.data(), n, 1, n), runs(src.data(), n, 1, n, true);
     for (uint32_t ground : grounds)
         for (Color4B tint : tints) {
             const int width = static_cast<int>(src.size()) + 3;
@@ -84,6 +84,10 @@ TEST(BlendImageTest, EveryAlphaAndTintBlendsAsOver)
             Frame g(width, 1, ground);
             image.drawTurned(g.canvas, 2, 0, 0, 0, 0, false, false, tint);
             EXPECT_EQ(g.px, f.px) << "tint a " << int(tint.a) << " ground " << std::hex << ground;
+            // Nor may keeping only the pixels that show change them.
+            Frame r(width, 1, ground);
+            runs.draw(r.canvas, 2, 0, tint);
+            EXPECT_EQ(r.px, f.px) << "tint a " << int(tint.a) << " ground " << std::hex << ground;
         }
 }
 
@@ -91,19 +95,24 @@ TEST(BlendImageTest, DrawsOnlyInsideTheClip)
 {
     std::vector<uint32_t> src(6 * 6, argb(255, 200, 0, 0));
     src[0] = argb(128, 0, 0, 200);  // a blended run too
-    const BlendImage image(src.data(), 6, 6, 6);
-    Frame f(8, 8, argb(255, 0, 0, 0));
-    f.canvas.clipX0 = 2;
-    f.canvas.clipY0 = 3;
-    f.canvas.clipX1 = 5;
-    f.canvas.clipY1 = 6;
-    image.draw(f.canvas, -1, 1, {255, 255, 255, 255});
-    image.drawTurned(f.canvas, 3, 3, 3, 3, 30, false, false, {255, 255, 255, 255});
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const bool inside = x >= 2 && x < 5 && y >= 3 && y < 6;
-            EXPECT_EQ(f.at(x, y) == argb(255, 200, 0, 0), inside) << x << "," << y;
-        }
+    src[19] = 0;                    // and a row split in two runs, one cut by the clip
+    for (bool runsOnly : {false, true}) {
+        const BlendImage image(src.data(), 6, 6, 6, runsOnly);
+        Frame f(8, 8, argb(255, 0, 0, 0));
+        f.canvas.clipX0 = 2;
+        f.canvas.clipY0 = 3;
+        f.canvas.clipX1 = 5;
+        f.canvas.clipY1 = 6;
+        image.draw(f.canvas, -1, 1, {255, 255, 255, 255});
+        const BlendImage whole(src.data(), 6, 6, 6);
+        whole.drawTurned(f.canvas, 3, 3, 3, 3, 30, false, false, {255, 255, 255, 255});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= 2 && x < 5 && y >= 3 && y < 6;
+                EXPECT_EQ(f.at(x, y) == argb(255, 200, 0, 0), inside)
+                    << x << "," << y << (runsOnly ? " (runs only)" : "");
+            }
+    }
 }
 
 TEST(BlendImageTest, AQuarterTurnAndAMirrorPutEveryPixelInPlace)
