@@ -10,7 +10,7 @@
 # fetched once the game runs; later.data, the rest, fetched after it;
 # cjk.data, the CJK fallback font, only for Chinese, Japanese and Korean,
 # before the game; voice-<lang>.data, the spoken words of one language, only
-# the device language's (English where it has none), before the game. The
+# the device language's (English where it has none), with the soon one. The
 # first package holds a stand-in for each picture of the soon and later
 # ones, which the picture replaces when it arrives.
 set(TALLYVOX_SITE "${CMAKE_BINARY_DIR}/site")
