@@ -67,7 +67,10 @@ public:
     }
 
 private:
-    static constexpr size_t kBudget = 16u << 20;
+    // At a phone's two pixels per point the start-up's texts (the ad label
+    // alone is 12 MB here) fill 25 MB: the layout, which runs again on the
+    // first quiet frame and at every turn of the phone, must find them all.
+    static constexpr size_t kBudget = 32u << 20;
     // The pixels and, once drawn, the renderer's copy of them.
     static size_t bytes(const Text& t) { return static_cast<size_t>(t.w) * t.h * 8; }
     std::list<std::pair<std::string, Text>> m_order;  // most recently used first
