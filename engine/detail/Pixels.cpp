@@ -329,7 +329,7 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         }
     const int y0 = std::max(c.clipY0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(c.clipY1, static_cast<int>(std::ceil(bottom)) + 1);
-    std::vector<uint32_t> row;
+    thread_local std::vector<uint32_t> row;  // kept: a picture is turned in several bands a frame
     for (int y = y0; y < y1; ++y) {
         const double qy = y + 0.5 - py;
         double lo = -std::numeric_limits<double>::max(), hi = -lo;
