@@ -633,11 +633,39 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
                         {255, 255, 255, 255}, key.nearest, m_flat))
             return nullptr;
         const BlendImage flat(m_flat.data(), iw, ih, iw);
+        // Turned into the part of the copy where the flat copy's visible
+        // pixels land (a segment of a ring is a small part of its square);
+        // the rest would be clear.
+        const PixelBox vis = visibleBox(m_flat.data(), iw, ih, iw);
+        const bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+        const double px = margin + dst.w / 2.0, py = margin + dst.h / 2.0;
+        const double ox = dst.w / 2.0 - 0.5, oy = dst.h / 2.0 - 0.5;
+        const double rad = key.angle * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+        double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
+        for (int cx : {vis.x0, vis.x1})
+            for (int cy : {vis.y0, vis.y1}) {
+                const double ux = fx ? iw - cx : cx, uy = fy ? ih - cy : cy;
+                const double x = cs * (ux - ox) - sn * (uy - oy) + px;
+                const double y = sn * (ux - ox) + cs * (uy - oy) + py;
+                lx = std::min(lx, x);
+                hx = std::max(hx, x);
+                ly = std::min(ly, y);
+                hy = std::max(hy, y);
+            }
+        const int rx0 = std::max(0, static_cast<int>(std::floor(lx)) - 2);
+        const int ry0 = std::max(0, static_cast<int>(std::floor(ly)) - 2);
+        const int rx1 = std::min(e.w, static_cast<int>(std::ceil(hx)) + 2);
+        const int ry1 = std::min(e.h, static_cast<int>(std::ceil(hy)) + 2);
+        const bool any = !vis.empty() && rx1 > rx0 && ry1 > ry0;
+        e.dx += any ? rx0 : 0;
+        e.dy += any ? ry0 : 0;
+        e.w = any ? rx1 - rx0 : 0;
+        e.h = any ? ry1 - ry0 : 0;
         m_readback.assign(static_cast<size_t>(e.w) * e.h, 0);
-        const Canvas into{m_readback.data(), e.w, e.h, e.w, 0, 0, e.w, e.h};
-        flat.drawTurned(into, margin + dst.w / 2.0, margin + dst.h / 2.0, dst.w / 2.0 - 0.5,
-                        dst.h / 2.0 - 0.5, key.angle, flip & SDL_FLIP_HORIZONTAL,
-                        flip & SDL_FLIP_VERTICAL, key.tint, true);
+        Canvas into{m_readback.data(), e.w, e.h, e.w, rx0, ry0, rx1, ry1};
+        into.originX = rx0;
+        into.originY = ry0;
+        if (any) flat.drawTurned(into, px, py, ox, oy, key.angle, fx, fy, key.tint, true);
     } else {
         const SDL_FRect at{static_cast<float>(margin), static_cast<float>(margin), dst.w, dst.h};
         if (!renderCopy(tex, key.src, at, e.w, e.h, key.angle, flip, key.tint, key.nearest,
@@ -646,19 +674,8 @@ const SdlRenderer::CopyEntry* SdlRenderer::cachedCopy(SDL_Texture* tex, const Co
     }
     // Trimmed to the pixels that show: the corners of a turned copy and
     // the empty margins of a picture cost nothing to draw.
-    int x0 = e.w, y0 = e.h, x1 = -1, y1 = -1;
-    for (int y = 0; y < e.h; ++y) {
-        // Each row scanned in from both ends, up to its first pixel that shows.
-        const uint32_t* row = m_readback.data() + static_cast<size_t>(y) * e.w;
-        int a = 0, b = e.w - 1;
-        while (a < e.w && !(row[a] >> 24)) ++a;
-        if (a == e.w) continue;
-        while (b > a && !(row[b] >> 24)) --b;
-        x0 = std::min(x0, a);
-        x1 = std::max(x1, b);
-        y0 = std::min(y0, y);
-        y1 = y;
-    }
+    const PixelBox shows = visibleBox(m_readback.data(), e.w, e.h, e.w);
+    int x0 = shows.x0, y0 = shows.y0, x1 = shows.x1 - 1, y1 = shows.y1 - 1;
     if (key.whole && x1 >= 0 && !m_out) {
         x0 = y0 = 0;  // for SDL to turn about its centre: kept whole
         x1 = e.w - 1;

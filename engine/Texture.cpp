@@ -3,6 +3,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/detail/Pixels.h"
 #include "engine/detail/PngReader.h"
 #include "engine/detail/SdlTexture.h"
 
@@ -84,21 +85,9 @@ bool allSame(const void* pixels, int pitch, int w, int h)
 // pixels with alpha in their top byte (ARGB8888, or RGBA32 read as words).
 SDL_Rect visibleBounds(const void* pixels, int pitch, int w, int h)
 {
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                            static_cast<size_t>(y) * pitch);
-        int first = 0;
-        while (first < w && (row[first] >> 24) == 0) ++first;
-        if (first == w) continue;
-        int last = w - 1;
-        while ((row[last] >> 24) == 0) --last;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last + 1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    const detail::PixelBox b =
+        detail::visibleBox(static_cast<const uint32_t*>(pixels), w, h, pitch / 4);
+    return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
 }
 
 // True when every pixel of s (RGBA32) is the same; c is that colour.

@@ -250,6 +250,25 @@ void blendSpan(uint32_t* d, const uint32_t* s, int n, Color4B tint)
 
 }  // namespace
 
+PixelBox visibleBox(const uint32_t* pixels, int w, int h, int pitch)
+{
+    PixelBox b{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        // Each row scanned in from both ends, up to its first pixel that shows.
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+        int first = 0;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        b.x0 = std::min(b.x0, first);
+        b.x1 = std::max(b.x1, last + 1);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y + 1;
+    }
+    return b.x1 > b.x0 ? b : PixelBox{};
+}
+
 BlendImage::BlendImage(const uint32_t* pixels, int w, int h, int pitch, bool runsOnly)
     : m_w(std::max(w, 0)), m_h(std::max(h, 0)), m_runsOnly(runsOnly)
 {
@@ -369,7 +388,8 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
             sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
         else
             sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
-        uint32_t* out = c.pixels + static_cast<size_t>(y) * c.pitch + x0 + first;
+        uint32_t* out =
+            c.pixels + static_cast<size_t>(y - c.originY) * c.pitch + (x0 + first - c.originX);
         if (!replace)
             blendSpan(out, row.data(), n, tint);
         else if (white(tint))

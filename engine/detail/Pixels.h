@@ -22,7 +22,17 @@ struct Canvas {
     int width = 0, height = 0;
     int pitch = 0;                                       // in pixels
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // [x0, x1) x [y0, y1)
+    int originX = 0, originY = 0;  // the point of pixels[0] (drawTurned() only: a part of a frame)
 };
+
+// The pixels of a w x h image (rows `pitch` pixels apart) that are not
+// wholly transparent, alpha in the top byte (ARGB, or RGBA32 read as
+// words), as [x0, x1) x [y0, y1); empty when none.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0; }
+};
+PixelBox visibleBox(const uint32_t* pixels, int w, int h, int pitch);
 
 class BlendImage {
 public:

@@ -139,3 +139,27 @@ TEST(BlendImageTest, AQuarterTurnAndAMirrorPutEveryPixelInPlace)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(red(m, 4 + x, 4 + y), mirrored[y][x]) << x << "," << y;
 }
+
+TEST(BlendImageTest, TurningIntoAPartOfAFrameGivesThePixelsOfTheWhole)
+{
+    // A copy turned into only the part of its frame where it shows must
+    // hold there what the whole frame holds, mirrored or not.
+    std::vector<uint32_t> src;
+    for (int i = 0; i < 7 * 5; ++i) src.push_back(argb(i % 4 ? 255 : 100, 7 * i, 255 - 5 * i, 3));
+    const BlendImage image(src.data(), 7, 5, 7);
+    for (bool mirror : {false, true}) {
+        Frame whole(14, 14, 0);
+        image.drawTurned(whole.canvas, 7, 7, 3.5, 2.5, 33, mirror, false, {255, 255, 255, 200},
+                         true);
+        const int x0 = 3, y0 = 2, x1 = 11, y1 = 12;
+        std::vector<uint32_t> part(static_cast<size_t>(x1 - x0) * (y1 - y0), 0);
+        Canvas c{part.data(), x1 - x0, y1 - y0, x1 - x0, x0, y0, x1, y1};
+        c.originX = x0;
+        c.originY = y0;
+        image.drawTurned(c, 7, 7, 3.5, 2.5, 33, mirror, false, {255, 255, 255, 200}, true);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                EXPECT_EQ(part[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)], whole.at(x, y))
+                    << x << "," << y << (mirror ? " mirrored" : "");
+    }
+}
