@@ -51,7 +51,10 @@ public:
     // One frame's share; false once everything is ready.
     bool step()
     {
-        if (!m_listed) list();
+        if (!m_listed) {
+            list();  // walks the picture folders: a frame's share itself
+            return true;
+        }
         if (m_next >= m_jobs.size()) return false;
         const auto start = std::chrono::steady_clock::now();
         do m_jobs[m_next++]();
