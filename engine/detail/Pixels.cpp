@@ -212,6 +212,9 @@ __attribute__((target("avx2"))) void sample8(const uint32_t* pixels, int w, int 
 }
 #endif
 
+// Where the texels read ahead go, so that the reads are made.
+volatile uint32_t g_readAhead = 0;
+
 // Narrows [lo, hi) to the q where 0 <= k * q + base < limit.
 void keepInside(double k, double base, double limit, double& lo, double& hi)
 {
@@ -349,6 +352,32 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
     const int y0 = std::max(c.clipY0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(c.clipY1, static_cast<int>(std::ceil(bottom)) + 1);
     thread_local std::vector<uint32_t> row;  // kept: a picture is turned in several bands a frame
+    if (y0 < y1) {
+        // The texels these rows will sample, read ahead in order: sampled
+        // along a slant, they would come from memory one by one.
+        double su0 = 1e30, sv0 = 1e30, su1 = -1e30, sv1 = -1e30;
+        for (double qx : {double(c.clipX0) - px, double(c.clipX1) - px})
+            for (double qy : {double(y0) - py, double(y1) - py}) {
+                const double u = cs * qx + sn * qy + ox, v = -sn * qx + cs * qy + oy;
+                su0 = std::min(su0, u);
+                su1 = std::max(su1, u);
+                sv0 = std::min(sv0, v);
+                sv1 = std::max(sv1, v);
+            }
+        auto texel = [](double t, int add, int n) {
+            return std::clamp(static_cast<int>(std::clamp(t, -2.0, n + 2.0)) + add, 0, n);
+        };
+        const int tx0 = texel(su0, -1, m_w), tx1 = texel(su1, 2, m_w);
+        const int ty0 = texel(sv0, -1, m_h), ty1 = texel(sv1, 2, m_h);
+        uint32_t sum = 0;
+        for (int ty = flipY ? m_h - ty1 : ty0, te = flipY ? m_h - ty0 : ty1; ty < te; ++ty) {
+            const uint32_t* r = m_pixels.data() + static_cast<size_t>(ty) * m_w;
+            const int a = flipX ? m_w - tx1 : tx0, b = flipX ? m_w - tx0 : tx1;
+            for (int x = a; x < b; x += 16) sum += r[x];
+            if (b > a) sum += r[b - 1];
+        }
+        g_readAhead = sum;
+    }
     for (int y = y0; y < y1; ++y) {
         const double qy = y + 0.5 - py;
         double lo = -std::numeric_limits<double>::max(), hi = -lo;
