@@ -6,7 +6,7 @@
 // Each: when start-up is done (the play screen is built, its sounds are
 // ready and no loading screen covers it), when a digit answers a tap, when
 // everything has loaded (the gift boxes made); the long tasks (over 50 ms)
-// until start-up is done and during the answer that follows; the bytes
+// until start-up is done and from then to the end of the answer; the bytes
 // that came over the network before start-up was done.
 //
 //   node --experimental-websocket audit.mjs URL CHROMIUM [--repeat-network none]
@@ -117,7 +117,6 @@ async function visit(cdp, sessionId, name, errors) {
   }, kStartLimitMs);  // a loaded machine's phone can take long: only a page that never answers is broken
   console.log(`${name}: a digit answered a tap at ${sec(p.now)}`);
   // The answer acted out, until the next exercise stands (at most 25 s).
-  const playFrom = p.now;
   p = await waitFor(`${name}: the end of the answer`, async () => {
     const r = await probe();
     return r.f && r.f[5] === 0 ? r : null;
@@ -130,7 +129,9 @@ async function visit(cdp, sessionId, name, errors) {
   console.log(`${name}: everything loaded ${loaded ? 'after ' + sec(loaded.now) : 'never'}`);
   const long = await evaluate('window.__audit ? window.__audit.long : []');
   console.log(`${name}: long tasks until start-up was done: ${showTasks(longTasks(long, 0, started))}`);
-  console.log(`${name}: long tasks during the answer (${sec(playTo - playFrom)}): ${showTasks(longTasks(long, playFrom, playTo))}`);
+  // Play: from the end of start-up, so that the tap itself and what the
+  // answer does before the probe sees it count too.
+  console.log(`${name}: long tasks in play (start-up done to the end of the answer, ${sec(playTo - started)}): ${showTasks(longTasks(long, started, playTo))}`);
   console.log(`${name}: ${mb(transferred())} transferred in all`);
   cdp.listeners.splice(cdp.listeners.indexOf(listener), 1);
   if (errors.length) throw new Error(`${name}: uncaught errors in the page: ${errors.slice(0, 3).join(' | ')}`);
