@@ -155,6 +155,7 @@ void Director::Impl::present(bool drew)
     }
     if (!screen) {
         if (drew) SDL_RenderPresent(sdl);
+        exposed = exposed && !drew;
         return;
     }
     if (!drew && !exposed) return;  // the window shows this frame already
@@ -506,9 +507,17 @@ bool Director::Impl::drawScene(Scene* scene)
     DrawNode::stampRedrawn();  // shapes drawn again the same are no change
     // Only a frame of our own keeps its pixels from one frame to the next.
     const bool tracked = target && renderCaches && damageTracking && !wholeFrame;
+    detail::FrameList& last = lists[current];
+    if (!target && damageTracking && !wholeFrame && !exposed && captures.empty() && scene &&
+        scene == listedScene && scene->changeStamp() == listedStamp && last.sameFrame(s, w, h) &&
+        last.samePictures()) {
+        // SDL draws the window (the browser's canvas): it shows this frame
+        // already, and a canvas not drawn to costs the page nothing.
+        ++counts.skipped;
+        return false;
+    }
     wholeFrame = false;
     damage.clear();
-    detail::FrameList& last = lists[current];
     if (tracked && scene && scene == listedScene && scene->changeStamp() == listedStamp &&
         last.sameFrame(s, w, h) && last.samePictures()) {
         // Nothing in the scene changed: its list would be this one again.
@@ -758,6 +767,7 @@ Image Director::captureFrame() const
     Impl& m = *m_impl;
     // Draw the scene as it stands: headless frames are not always drawn, and a
     // window's back buffer does not survive presenting.
+    if (!m.target) m.wholeFrame = true;
     m.drawScene(m_scene.get());
     return m.readPixels();
 }

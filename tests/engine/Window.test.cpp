@@ -116,3 +116,34 @@ TEST_F(Window, ShowsTheFrameTheEngineDraws)
 }
 
 }  // namespace
+
+// SDL's own drawing (the browser's path): a frame where nothing changed is
+// neither drawn nor presented, and a picture taken after such frames is
+// still the whole frame.
+TEST_F(Window, SdlDrawingLeavesAnUnchangedFrameAlone)
+{
+    setenv("TALLYVOX_SDL_DRAWING", "1", 1);
+    engine::DirectorConfig cfg;
+    cfg.width = kW;
+    cfg.height = kH;
+    cfg.resizable = false;
+    Director* d = Director::create(cfg);
+    unsetenv("TALLYVOX_SDL_DRAWING");
+    ASSERT_NE(d, nullptr) << "no window";
+    auto scene = busyScene(20);
+    d->runWithScene(scene);
+    d->stepFrame(1.0f / 60);
+    d->stepFrame(1.0f / 60);
+    const Director::DrawCounts before = d->drawCounts();
+    for (int i = 0; i < 3; ++i) d->stepFrame(1.0f / 60);
+    EXPECT_EQ(d->drawCounts().drawn, before.drawn);
+    EXPECT_EQ(d->drawCounts().skipped, before.skipped + 3);
+    scene->children()[1]->setRotation(33);
+    d->stepFrame(1.0f / 60);
+    EXPECT_EQ(d->drawCounts().drawn, before.drawn + 1);
+    const engine::Image drawn = d->captureWindow();
+    for (int i = 0; i < 3; ++i) d->stepFrame(1.0f / 60);
+    const engine::Image later = d->captureWindow();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(later.rgba, drawn.rgba);
+}
