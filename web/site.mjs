@@ -38,7 +38,15 @@ for (const spec of pageFiles) {
     const text = body.toString();
     const marker = 'var kFiles = {};';
     if (!text.includes(marker)) throw new Error(`${from}: no "${marker}" for the file names`);
-    body = Buffer.from(text.replace(marker, `var kFiles = ${JSON.stringify(names)};`));
+    let page = text.replace(marker, `var kFiles = ${JSON.stringify(names)};`);
+    // The loading screen's ring segment comes inside the page, painted
+    // with it (the centre, larger, comes beside the game).
+    for (const [file, name] of pageFiles.map((s) => s.split('='))) {
+      if (name !== 'ring-segment.png') continue;
+      const uri = `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
+      page = page.replaceAll(`"${name}"`, `"${uri}"`).replaceAll(`'${name}'`, `'${uri}'`);
+    }
+    body = Buffer.from(page);
   }
   fs.writeFileSync(path.join(siteDir, to), body);
   made.add(to);
