@@ -508,9 +508,12 @@ bool Director::Impl::drawScene(Scene* scene)
     // Only a frame of our own keeps its pixels from one frame to the next.
     const bool tracked = target && renderCaches && damageTracking && !wholeFrame;
     detail::FrameList& last = lists[current];
-    if (!target && damageTracking && !wholeFrame && !exposed && captures.empty() && scene &&
-        scene == listedScene && scene->changeStamp() == listedStamp && last.sameFrame(s, w, h) &&
-        last.samePictures()) {
+    // Nothing in the scene changed since it was last listed.
+    auto unchanged = [&] {
+        return scene && scene == listedScene && scene->changeStamp() == listedStamp &&
+               last.sameFrame(s, w, h) && last.samePictures();
+    };
+    if (!target && damageTracking && !wholeFrame && !exposed && captures.empty() && unchanged()) {
         // SDL draws the window (the browser's canvas): it shows this frame
         // already, and a canvas not drawn to costs the page nothing.
         ++counts.skipped;
@@ -518,9 +521,8 @@ bool Director::Impl::drawScene(Scene* scene)
     }
     wholeFrame = false;
     damage.clear();
-    if (tracked && scene && scene == listedScene && scene->changeStamp() == listedStamp &&
-        last.sameFrame(s, w, h) && last.samePictures()) {
-        // Nothing in the scene changed: its list would be this one again.
+    if (tracked && unchanged()) {
+        // Its list would be this one again.
         damage = last.again();
         if (damage.empty()) {
             ++counts.skipped;
