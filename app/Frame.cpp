@@ -58,13 +58,11 @@ public:
         if (m_next >= m_jobs.size()) return false;
         const auto start = std::chrono::steady_clock::now();
         do m_jobs[m_next++]();
-        while (m_next < m_jobs.size() && std::chrono::steady_clock::now() - start < kPiece);
+        while (m_next < m_jobs.size() && std::chrono::steady_clock::now() - start < kPreloadPiece);
         return true;
     }
 
 private:
-    static constexpr std::chrono::milliseconds kPiece{20};
-
     void list()
     {
         m_listed = true;
