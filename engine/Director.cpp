@@ -513,9 +513,10 @@ bool Director::Impl::drawScene(Scene* scene)
         return scene && scene == listedScene && scene->changeStamp() == listedStamp &&
                last.sameFrame(s, w, h) && last.samePictures();
     };
-    if (!target && damageTracking && !wholeFrame && !exposed && captures.empty() && unchanged()) {
-        // SDL draws the window (the browser's canvas): it shows this frame
-        // already, and a canvas not drawn to costs the page nothing.
+    // SDL draws the window (the browser's canvas): it shows the last list's
+    // picture already, and a canvas not drawn to costs the page nothing.
+    const bool shows = !target && damageTracking && !wholeFrame && !exposed && captures.empty();
+    if (shows && unchanged()) {
         ++counts.skipped;
         return false;
     }
@@ -543,7 +544,8 @@ bool Director::Impl::drawScene(Scene* scene)
     listedStamp = scene ? scene->changeStamp() : 0;
     if (now.sameFrame(last)) {
         damage = now.damage(last);  // counts, too, how long each draw has stood still
-        if (tracked && damage.empty()) {
+        // The scene changed, not its picture (a hidden node came or went).
+        if ((tracked || shows) && damage.empty()) {
             ++counts.skipped;
             return false;
         }

@@ -138,9 +138,29 @@ TEST_F(Window, SdlDrawingLeavesAnUnchangedFrameAlone)
     for (int i = 0; i < 3; ++i) d->stepFrame(1.0f / 60);
     EXPECT_EQ(d->drawCounts().drawn, before.drawn);
     EXPECT_EQ(d->drawCounts().skipped, before.skipped + 3);
+    // A node that comes hidden changes the scene, not its picture: once the
+    // draws have stood for a few frames (the renderer's settling), such a
+    // frame is not drawn either.
+    auto hidden = [&] {
+        auto s = engine::Sprite::createWithTexture(solidTexture(4, 4, {255, 0, 0, 255}));
+        scene->addChild(s, 5);
+        s->setScale(3);
+        s->setVisible(false);
+    };
+    for (int i = 0; i < 4; ++i) {
+        hidden();
+        d->stepFrame(1.0f / 60);
+    }
+    const Director::DrawCounts settled = d->drawCounts();
+    for (int i = 0; i < 3; ++i) {
+        hidden();
+        d->stepFrame(1.0f / 60);
+    }
+    EXPECT_EQ(d->drawCounts().drawn, settled.drawn);
+    EXPECT_EQ(d->drawCounts().skipped, settled.skipped + 3);
     scene->children()[1]->setRotation(33);
     d->stepFrame(1.0f / 60);
-    EXPECT_EQ(d->drawCounts().drawn, before.drawn + 1);
+    EXPECT_EQ(d->drawCounts().drawn, settled.drawn + 1);
     const engine::Image drawn = d->captureWindow();
     for (int i = 0; i < 3; ++i) d->stepFrame(1.0f / 60);
     const engine::Image later = d->captureWindow();
