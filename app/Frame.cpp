@@ -31,7 +31,10 @@ constexpr bool kPageShowsStartUp = true;
 #else
 constexpr bool kPageShowsStartUp = false;
 #endif
-constexpr std::chrono::milliseconds kPreloadPiece{20};
+// The browser's start-up frames run back to back (not one per display
+// frame), each a piece this long: on a phone four times slower it is still
+// a short task, and the page stays responsive between pieces.
+constexpr std::chrono::milliseconds kPreloadPiece{8};
 constexpr const char* kFirstFont = "ttf/0.ttf";  // the font step starts with font 0
 constexpr int64_t kBusyFillMs = 15000;           // the busy indicator fills over this time
 constexpr int64_t kBusyHoverMs = 1500;           // then it hovers, moving its deadline this far
@@ -156,7 +159,10 @@ void HelloWorld::f_animation(float dt)
         // First frame: only the loading screen. The page covers the game
         // with its own until the start-up is done: nothing is drawn under it.
         m_stage = 1;
-        if (kPageShowsStartUp) setVisible(false);
+        if (kPageShowsStartUp) {
+            setVisible(false);
+            if (gp_director) gp_director->setFramesBackToBack(true);
+        }
         if (m_background_node) {
             m_background_node->removeFromParent();
             m_background_node.reset();
@@ -223,7 +229,10 @@ void HelloWorld::f_animation(float dt)
 
         // The play screen is drawn once before the page lifts its loading
         // screen (a frame later).
-        if (kPageShowsStartUp && m_preload_step > 98 && !isVisible()) setVisible(true);
+        if (kPageShowsStartUp && m_preload_step > 98 && !isVisible()) {
+            setVisible(true);
+            if (gp_director) gp_director->setFramesBackToBack(false);
+        }
 
         // The boxes wait for the browser's later resources.
         if (m_preload_step > 98 && app::laterResourcesHere()) {

@@ -731,6 +731,15 @@ void Director::mainLoop()
     }
 }
 
+void Director::setFramesBackToBack(bool on)
+{
+    if (on == m_backToBack) return;
+    m_backToBack = on;
+#ifdef __EMSCRIPTEN__
+    emscripten_set_main_loop_timing(on ? EM_TIMING_SETIMMEDIATE : EM_TIMING_RAF, on ? 0 : 1);
+#endif
+}
+
 void Director::setRenderCaches(bool on)
 {
     m_impl->renderCaches = on;

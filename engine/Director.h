@@ -124,6 +124,11 @@ public:
     bool stepFrame(float dt = -1);
     // Runs frames at the animation interval until end() or the window closes.
     void mainLoop();
+    // In the browser, frames run one right after another, each a task of its
+    // own, instead of one per display frame: for work under a loading screen
+    // that shows none of the game. Off again, one per display frame. Nothing
+    // changes elsewhere.
+    void setFramesBackToBack(bool on);
     // Frames run so far.
     uint64_t frameCount() const { return m_frames; }
     // Headless frames are drawn only when captured, unless this is set
@@ -201,7 +206,7 @@ private:
     Ref<Scene> m_scene;
     float m_contentScale = 1.0f;
     double m_interval = 1.0 / 60;
-    bool m_animating = true, m_ended = false, m_drawEveryFrame = false;
+    bool m_animating = true, m_ended = false, m_drawEveryFrame = false, m_backToBack = false;
     uint64_t m_frames = 0;
 };
 
