@@ -6,10 +6,12 @@
 // garbage collection) and the functions that took its time (the sampling
 // profiler; a build linked with --profiling-funcs names the game's own).
 //
-//   node --experimental-websocket trace.mjs URL CHROMIUM [--out FILE.json] [--play-ms N]
+//   node --experimental-websocket trace.mjs URL CHROMIUM [--out FILE.json] [--play-ms N] [--cpu N]
 //   node trace.mjs --read FILE.json       (the report of a kept trace)
 //
-// --out keeps the whole trace (Chromium's DevTools open it). Exit 0 traced,
+// --out keeps the whole trace (Chromium's DevTools open it). --cpu sets the
+// CPU slowdown (default 4; at 1 the tasks are those Lighthouse's simulation
+// sees, and multiplies by four). Exit 0 traced,
 // 1 a broken page, 2 the browser could not be driven. Never a time.
 import fs from 'node:fs';
 import {connect, evaluateIn, exitGuard, openPage, sleep, startBrowser, waitFor} from './cdp.mjs';
@@ -19,6 +21,7 @@ const [url, chromium] = args;
 const opt = (name, def) => (args.includes(name) ? args[args.indexOf(name) + 1] : def);
 const outFile = opt('--out', '');
 const playMs = Number(opt('--play-ms', '8000'));
+const cpuRate = Number(opt('--cpu', '4'));
 const kPhone = {width: 390, height: 844, deviceScaleFactor: 2, mobile: true};
 const kStartLimitMs = 150000;
 const {finish, setStop} = exitGuard(420000, 'the trace');
@@ -89,8 +92,10 @@ function report(events, navStart) {
   const mine = events.filter((e) => `${e.pid}:${e.tid}` === key && e.ph === 'X');
   // A task shows as RunTask inside ThreadControllerImpl::RunTask: count the outer one.
   const tasks = [];
+  // Long on the phone: over 50 ms at four times slower.
+  const longUs = 50000 * cpuRate / 4;
   for (const e of mine.filter((e) => (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') &&
-                                     e.dur > 50000).sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
+                                     e.dur > longUs).sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
     const last = tasks[tasks.length - 1];
     if (!last || e.ts >= last.ts + last.dur) tasks.push(e);
   }
@@ -103,7 +108,7 @@ function report(events, navStart) {
   let total = 0;
   for (const t of tasks) {
     const end = t.ts + t.dur;
-    total += t.dur / 1000 - 50;
+    total += (t.dur - longUs) / 1000 * 4 / cpuRate;
     const inside = mine.filter((e) => e.ts >= t.ts && e.ts < end && e !== t && kinds.includes(e.name));
     const what = new Map();
     for (const e of inside) {
@@ -128,7 +133,8 @@ function report(events, navStart) {
     console.log(`task at ${((t.ts - navStart) / 1e6).toFixed(2)} s: ${Math.round(t.dur / 1000)} ms: ${top}`);
     if (hot) console.log(`    functions (ms): ${hot}`);
   }
-  console.log(`trace: ${tasks.length} tasks over 50 ms, ${Math.round(total)} ms blocked`);
+  console.log(`trace: ${tasks.length} tasks over ${longUs / 1000} ms, ${Math.round(total)} ms blocked` +
+              (cpuRate === 4 ? '' : ' (four times slower)'));
 }
 
 async function main() {
@@ -151,7 +157,7 @@ async function main() {
   await sleep(2000);
   await page('Page.navigate', {url: 'about:blank'});
   await sleep(500);
-  await page('Emulation.setCPUThrottlingRate', {rate: 4});
+  await page('Emulation.setCPUThrottlingRate', {rate: cpuRate});
 
   const chunks = [];
   cdp.listeners.push((msg) => {
