@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
+#include "engine/Font.h"
 #include "engine/Label.h"
 #include "game/HelloWorld.h"
 #include "scene/SceneNodes.h"
@@ -60,25 +61,38 @@ public:
         }
         if (m_next >= m_jobs.size()) return false;
         const auto start = std::chrono::steady_clock::now();
-        do m_jobs[m_next++]();
-        while (m_next < m_jobs.size() && std::chrono::steady_clock::now() - start < kPreloadPiece);
+        do m_jobs[m_next++].run();
+        while (m_next < m_jobs.size() && !m_jobs[m_next].alone &&
+               std::chrono::steady_clock::now() - start < kPreloadPiece);
         return true;
     }
 
 private:
+    struct Job {
+        std::function<void()> run;
+        bool alone = false;  // a piece's worth on its own: no other job beside it
+    };
+
     void list()
     {
         m_listed = true;
-        m_jobs.emplace_back([] { engine::Audio::init(); });
-        m_jobs.emplace_back([] { engine::Audio::preload("mp3/__snd__the_game_very_start.mp3"); });
+        auto alone = [this](std::function<void()> run) {
+            m_jobs.push_back({std::move(run), true});
+        };
+        alone([] { engine::Audio::init(); });
+        alone([] { engine::Audio::preload("mp3/__snd__the_game_very_start.mp3"); });
 
         // The first font's digits and signs at the sizes of the font step
-        // and of the first exercise, and the ad labels of the layout.
+        // and of the first exercise, and the ad labels of the layout. A
+        // font's first use opens it, and the first text shaped at all
+        // readies the shaper: each a piece of its own before the texts.
         auto text = [this](std::string t, const char* font, float size, engine::HAlign align) {
-            m_jobs.emplace_back([t = std::move(t), font, size, align] {
+            m_jobs.push_back({[t = std::move(t), font, size, align] {
                 (void)engine::Label::createWithSystemFont(t, font, size, {}, align);
-            });
+            }});
         };
+        alone([] { (void)engine::Font::isUsable(kFirstFont); });
+        alone([] { (void)engine::Font::renderText(kFirstFont, 16, "="); });
         constexpr auto left = engine::HAlign::Left;
         for (const char* t : {"=", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
             text(t, kFirstFont, 99, left);
@@ -86,7 +100,11 @@ private:
             text(t, kFirstFont, 100, left);
         for (const char* t : {"+", "?"}) text(t, kFirstFont, 150, left);
         const std::string lang = gp_director ? gp_director->deviceLanguage() : std::string("en");
-        text(scene::adLabelText(lang), "Arial", 100, engine::HAlign::Center);
+        alone([] { (void)engine::Font::isUsable("Arial"); });
+        alone([lang] {
+            (void)engine::Label::createWithSystemFont(scene::adLabelText(lang), "Arial", 100, {},
+                                                      engine::HAlign::Center);
+        });
 
         const std::string root = engine::Files::fullDirPath("res");
         std::vector<std::string> pictures;
@@ -97,13 +115,13 @@ private:
                 pictures.push_back(it->path().lexically_relative(root).string());
         std::sort(pictures.begin(), pictures.end());
         for (std::string& p : pictures)
-            m_jobs.emplace_back([p = std::move(p)] {
+            m_jobs.push_back({[p = std::move(p)] {
                 if (TextureRef t = engine::Texture::fromFile(p)) t->prepare();
-            });
+            }});
     }
 
     bool m_listed = false;
-    std::vector<std::function<void()>> m_jobs;
+    std::vector<Job> m_jobs;
     size_t m_next = 0;
 };
 
