@@ -229,7 +229,13 @@ void HelloWorld::f_animation(float dt)
     }
 
     if (m_stage == 3) {
-        if (m_preload_step <= 98) {
+        // The built play screen is drawn under the page's loading screen
+        // while the sounds preload: the first drawing of each kind readies
+        // the browser's graphics beside that work, not in the frame the
+        // page shows it. That drawing is its frame's piece.
+        const bool first_drawing = kPageShowsStartUp && !isVisible();
+        if (first_drawing) setVisible(true);
+        if (m_preload_step <= 98 && !first_drawing) {
             setShown(m_btn_options, false);
             setShown(m_options_icon, false);
             m_progress_ratio = m_preload_step / 68.0f * 0.5f;
@@ -245,12 +251,9 @@ void HelloWorld::f_animation(float dt)
                      std::chrono::steady_clock::now() - piece_start < kPreloadPiece);
         }
 
-        // The play screen is drawn once before the page lifts its loading
-        // screen (a frame later).
-        if (kPageShowsStartUp && m_preload_step > 98 && !isVisible()) {
-            setVisible(true);
-            if (gp_director) gp_director->setFramesBackToBack(false);
-        }
+        // The page lifts its loading screen a frame later.
+        if (kPageShowsStartUp && m_preload_step > 98 && gp_director)
+            gp_director->setFramesBackToBack(false);
 
         // The boxes wait for the browser's later resources.
         if (m_preload_step > 98 && app::laterResourcesHere()) {
