@@ -98,6 +98,11 @@
   var start = 0;
   Module['preMainLoop'] = function () { start = performance.now(); };
   Module['postMainLoop'] = function () {
+    // What the frame asked of WebGL goes to the GPU now: under the loading
+    // screen the canvas is not shown, nothing else sends it, and the first
+    // shown frame would wait for every picture the start-up uploaded.
+    var gl = Module['ctx'];
+    if (gl) gl.flush();
     var now = performance.now();
     if (!frames.first) frames.first = now;
     frames.count++;
