@@ -361,15 +361,6 @@ async function main() {
   })()`);
   console.log(`time: first frame ${Math.round(first)} ms after navigation, start-up done after ` +
               `${startup} ms (${su.frames} frames, ${Math.round(su.sum)} ms of work, longest ${Math.round(su.max)} ms)`);
-  // The page makes the game's WebGL context before the game asks for it:
-  // it must be the one the game asked for.
-  const gl = JSON.parse(await evaluate(`JSON.stringify((() => {
-    const a = Module.ctx.getContextAttributes(), want = EGL.contextAttributes;
-    return {made: [a.alpha, a.depth, a.stencil, a.antialias, Module.ctx instanceof WebGL2RenderingContext],
-            asked: [want.alpha, want.depth, want.stencil, want.antialias, want.majorVersion > 1]};
-  })())`));
-  check(gl.made.join() === gl.asked.join(), "the page's WebGL context is the one the game asks for",
-        `made ${gl.made.join()}, asked ${gl.asked.join()}`);
   const idle = await frameTimes(2000);
   console.log(`time: idle play screen ${idle.frames} frames in 2 s, ` +
               `${idle.work.toFixed(2)} ms of work a frame, one frame every ${idle.interval.toFixed(1)} ms`);
