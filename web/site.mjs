@@ -19,11 +19,30 @@ const hashedAt = args.indexOf('--hashed'), pageAt = args.indexOf('--page');
 const hashedFiles = args.slice(hashedAt + 1, pageAt);
 const pageFiles = args.slice(pageAt + 1);
 
+// The packages that come once the game runs put their files in the file
+// system a few milliseconds at a time, not all in one task (the later one
+// holds some three hundred): the game plays on between the pieces, and the
+// package counts as in once its last file is.
+const kInPieces = /^(soon|later|cjk|voice-[a-z]+)\.js$/;
+const kOneTask = /for \(var i = 0; i < files\.length; \+\+i\) \{\s*DataRequest\.prototype\.requests\[files\[i\]\.filename\]\.onload\(\);\s*\}\s*(Module\['removeRunDependency'\]\('[^']*'\);)/;
+function inPieces(name, text) {
+  if (!kOneTask.test(text)) throw new Error(`${name}: the file packager's loop over the files is not found`);
+  return text.replace(kOneTask, (all, done) => `var next = 0;
+          (function piece() {
+            var start = performance.now();
+            while (next < files.length && performance.now() - start < 4)
+              DataRequest.prototype.requests[files[next++].filename].onload();
+            if (next < files.length) return setTimeout(piece, 0);
+            ${done}
+          })();`);
+}
+
 fs.mkdirSync(siteDir, {recursive: true});
 const made = new Set();
 const names = {};
 for (const name of hashedFiles) {
-  const body = fs.readFileSync(path.join(outDir, name));
+  let body = fs.readFileSync(path.join(outDir, name));
+  if (kInPieces.test(name)) body = Buffer.from(inPieces(name, body.toString()));
   const hash = crypto.createHash('sha256').update(body).digest('hex').slice(0, 12);
   const ext = path.extname(name);
   const hashed = `${path.basename(name, ext)}.${hash}${ext}`;
