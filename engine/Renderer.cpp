@@ -254,7 +254,7 @@ void SdlRenderer::fillDirect(const Canvas& c, const SDL_Rect& r, uint32_t color)
     const int y0 = std::max(r.y, c.clipY0), y1 = std::min(r.y + r.h, c.clipY1);
     if (x0 >= x1) return;
     for (int y = y0; y < y1; ++y)
-        std::fill_n(c.pixels + static_cast<size_t>(y) * c.pitch + x0, x1 - x0, color);
+        fillSpan(c.pixels + static_cast<size_t>(y) * c.pitch + x0, x1 - x0, color);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, const std::vector<Vertex>& vertices)

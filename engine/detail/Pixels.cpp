@@ -169,6 +169,18 @@ bool hasAvx2()
     return yes;
 }
 
+// n pixels of one colour, eight a store; the last few through a mask.
+__attribute__((target("avx2"))) void fill8(uint32_t* d, int n, uint32_t colour)
+{
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), c);
+    if (i == n) return;
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, c);
+}
+
 // The texel indices of eight samples in 16.16 (x, y).
 template <bool FlipX, bool FlipY>
 AVX2_FN __m256i texel(__m256i x, __m256i y, __m256i width, __m256i lastX, __m256i lastY)
@@ -252,6 +264,19 @@ void blendSpan(uint32_t* d, const uint32_t* s, int n, Color4B tint)
 }
 
 }  // namespace
+
+void fillSpan(uint32_t* d, int n, uint32_t colour)
+{
+#if defined(TALLYVOX_AVX2)
+    // The frame's rows are mostly not in the cache: wider stores fill
+    // them about twice as fast.
+    if (n >= 8 && hasAvx2()) {
+        fill8(d, n, colour);
+        return;
+    }
+#endif
+    std::fill_n(d, n, colour);
+}
 
 PixelBox visibleBox(const uint32_t* pixels, int w, int h, int pitch)
 {

@@ -34,6 +34,9 @@ struct PixelBox {
 };
 PixelBox visibleBox(const uint32_t* pixels, int w, int h, int pitch);
 
+// n pixels set to one colour.
+void fillSpan(uint32_t* d, int n, uint32_t colour);
+
 class BlendImage {
 public:
     // A copy of w x h ARGB pixels (straight alpha), rows `pitch` pixels apart.
