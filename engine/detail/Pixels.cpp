@@ -134,6 +134,21 @@ AVX2_FN __m256i over8(__m256i sv, __m256i dv, __m256i tint)
     return _mm256_packus_epi16(lo, hi);
 }
 
+// Eight pixels sv over d: clear ones change nothing, eight opaque
+// untinted ones replace.
+template <bool Tinted>
+AVX2_FN void over8At(uint32_t* d, __m256i sv, __m256i tint)
+{
+    const __m256i alpha = _mm256_srli_epi32(sv, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) return;
+    if (!Tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
+        return;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), over8<Tinted>(sv, dv, tint));
+}
+
 // n pixels of s over d, eight at a time; the last few through a mask (the
 // pixels past n are neither read nor written).
 template <bool Tinted>
@@ -141,18 +156,10 @@ __attribute__((target("avx2"))) void blend8(uint32_t* d, const uint32_t* s, int 
 {
     const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g,
                                           t.b, t.a, t.r, t.g, t.b);
-    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i alpha = _mm256_srli_epi32(sv, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-        if (!Tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-            continue;
-        }
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8<Tinted>(sv, dv, tint));
+        over8At<Tinted>(d + i, sv, tint);
     }
     if (i == n) return;
     // Lanes past n read as clear pixels, which change nothing.
@@ -191,12 +198,21 @@ AVX2_FN __m256i texel(__m256i x, __m256i y, __m256i width, __m256i lastX, __m256
     return _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix);
 }
 
-// BlendImage::sampleRow eight samples at a time, the last few through a
-// mask: the same texel indices, computed in eight lanes and gathered.
-template <bool FlipX, bool FlipY>
-__attribute__((target("avx2"))) void sample8(const uint32_t* pixels, int w, int h, uint32_t* out,
-                                             int n, int32_t ux, int32_t uy, int32_t dx, int32_t dy)
+// What the eight-lane turn does with its samples: stores them, or blends
+// them into the frame (tinted or not) as they are gathered.
+enum class Put { Samples, Over, OverTinted };
+
+// A turned picture's samples along a row, eight at a time, the last few
+// through a mask: the same texel indices as BlendImage::sampleRow(),
+// computed in eight lanes and gathered.
+template <bool FlipX, bool FlipY, Put P>
+__attribute__((target("avx2"))) void turn8(const uint32_t* pixels, int w, int h, uint32_t* d, int n,
+                                           int32_t ux, int32_t uy, int32_t dx, int32_t dy,
+                                           Color4B t = {255, 255, 255, 255})
 {
+    constexpr bool kTinted = P == Put::OverTinted;
+    const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g,
+                                          t.b, t.a, t.r, t.g, t.b);
     const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     __m256i x =
         _mm256_add_epi32(_mm256_set1_epi32(ux), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
@@ -210,31 +226,54 @@ __attribute__((target("avx2"))) void sample8(const uint32_t* pixels, int w, int 
     // (The gathers may be macros: their index is worked out beforehand.)
     for (; i + 8 <= n; i += 8) {
         const __m256i at = texel<FlipX, FlipY>(x, y, width, lastX, lastY);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_i32gather_epi32(base, at, 4));
+        const __m256i sv = _mm256_i32gather_epi32(base, at, 4);
         x = _mm256_add_epi32(x, stepX);
         y = _mm256_add_epi32(y, stepY);
+        if (P == Put::Samples)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+        else
+            over8At<kTinted>(d + i, sv, tint);
     }
     if (i == n) return;
-    // Lanes past n point outside the picture: they are neither read nor written.
+    // Lanes past n point outside the picture: they are neither read nor
+    // written (and read as clear pixels, which change nothing).
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
     const __m256i at = _mm256_and_si256(texel<FlipX, FlipY>(x, y, width, lastX, lastY), mask);
-    const __m256i px = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, mask, 4);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mask, px);
+    __m256i sv = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, mask, 4);
+    if (P != Put::Samples) {
+        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+        sv = over8<kTinted>(sv, dv, tint);
+    }
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, sv);
 }
 #endif
+
+// floor() and ceil() to whole numbers, for values well inside an int's
+// range (without SSE4.1 the library's own are calls).
+inline int floorToInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}
+inline int ceilToInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i + (v > i);
+}
+// Keeps a row bound well inside an int's range.
+inline double bounded(double v) { return std::clamp(v, -1e9, 1e9); }
 
 // Where the texels read ahead go, so that the reads are made.
 volatile uint32_t g_readAhead = 0;
 
-// Narrows [lo, hi) to the q where 0 <= k * q + base < limit.
-void keepInside(double k, double base, double limit, double& lo, double& hi)
+// Narrows [lo, hi) to the q where 0 <= k * q + base < limit (ik: 1 / k).
+void keepInside(double k, double ik, double base, double limit, double& lo, double& hi)
 {
     if (std::fabs(k) < 1e-12) {
         if (base < 0 || base >= limit) hi = lo;  // never inside
         return;
     }
-    double a = -base / k, b = (limit - base) / k;
+    double a = -base * ik, b = (limit - base) * ik;
     if (a > b) std::swap(a, b);
     lo = std::max(lo, a);
     hi = std::min(hi, b);
@@ -361,6 +400,78 @@ void BlendImage::draw(const Canvas& c, int x0, int y0, Color4B tint) const
     }
 }
 
+void BlendImage::readAhead(const Canvas& c, int y0, int y1, double px, double py, double ox,
+                           double oy, double cs, double sn, bool flipX, bool flipY) const
+{
+    // Frame point (X, Y) shows image point (u, v) where, q being the point
+    // from the pivot, qx = cs (u - ox) - sn (v - oy), qy = sn (u - ox) +
+    // cs (v - oy). Rows y0..y1 within the clip's columns sample, in each
+    // image row, the u between bounds that follow v in straight lines.
+    const double qx0 = c.clipX0 - px - 1, qx1 = c.clipX1 - px + 1;
+    const double qy0 = y0 - py - 1, qy1 = y1 - py + 1;
+    const bool useX = std::fabs(cs) > 1e-9, useY = std::fabs(sn) > 1e-9;
+    const double ics = useX ? 1 / cs : 0, isn = useY ? 1 / sn : 0;
+    // The u (from ox) where image row v meets the band; false where it does not.
+    auto span = [&](double v, double& lo, double& hi) {
+        const double dv = v - oy;
+        lo = -1e30;
+        hi = 1e30;
+        if (useX) {
+            double a = (qx0 + sn * dv) * ics, b = (qx1 + sn * dv) * ics;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        } else if (-sn * dv < qx0 || -sn * dv > qx1) {
+            hi = lo;
+        }
+        if (useY) {
+            double a = (qy0 - cs * dv) * isn, b = (qy1 - cs * dv) * isn;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        } else if (cs * dv < qy0 || cs * dv > qy1) {
+            hi = lo;
+        }
+        return lo < hi;
+    };
+    // The image rows the band's corners reach, a row more each side.
+    double v0 = 1e30, v1 = -1e30;
+    for (double qx : {qx0, qx1})
+        for (double qy : {qy0, qy1}) {
+            const double v = -sn * qx + cs * qy + oy;
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+    const int t0 = std::clamp(floorToInt(std::clamp(v0, -2.0, m_h + 2.0)) - 1, 0, m_h);
+    const int t1 = std::clamp(ceilToInt(std::clamp(v1, -2.0, m_h + 2.0)) + 1, 0, m_h);
+    uint32_t sum = 0;
+    double lo0, hi0;
+    bool in0 = span(t0, lo0, hi0);
+    for (int t = t0; t < t1; ++t) {
+        double lo1, hi1;
+        const bool in1 = span(t + 1, lo1, hi1);
+        if (in0 || in1) {
+            const double lo = std::min(in0 ? lo0 : 1e30, in1 ? lo1 : 1e30) + ox;
+            const double hi = std::max(in0 ? hi0 : -1e30, in1 ? hi1 : -1e30) + ox;
+            int a = std::clamp(floorToInt(std::clamp(lo, -4.0, m_w + 4.0)) - 1, 0, m_w);
+            int b = std::clamp(ceilToInt(std::clamp(hi, -4.0, m_w + 4.0)) + 2, 0, m_w);
+            if (flipX) {
+                const int na = m_w - b;
+                b = m_w - a;
+                a = na;
+            }
+            const uint32_t* r =
+                m_pixels.data() + static_cast<size_t>(flipY ? m_h - 1 - t : t) * m_w;
+            for (int x = a; x < b; x += 16) sum += r[x];
+            if (b > a) sum += r[b - 1];
+        }
+        in0 = in1;
+        lo0 = lo1;
+        hi0 = hi1;
+    }
+    g_readAhead = sum;
+}
+
 void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, double oy,
                             double angle, bool flipX, bool flipY, Color4B tint, bool replace) const
 {
@@ -374,50 +485,33 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-    const int y0 = std::max(c.clipY0, static_cast<int>(std::floor(top)) - 1);
-    const int y1 = std::min(c.clipY1, static_cast<int>(std::ceil(bottom)) + 1);
+    const int y0 = std::max(c.clipY0, floorToInt(bounded(top)) - 1);
+    const int y1 = std::min(c.clipY1, ceilToInt(bounded(bottom)) + 1);
+    if (y0 >= y1) return;
+    // The texels these rows will sample, read ahead in order: sampled
+    // along a slant, they would come from memory one by one.
+    readAhead(c, y0, y1, px, py, ox, oy, cs, sn, flipX, flipY);
     thread_local std::vector<uint32_t> row;  // kept: a picture is turned in several bands a frame
-    if (y0 < y1) {
-        // The texels these rows will sample, read ahead in order: sampled
-        // along a slant, they would come from memory one by one.
-        double su0 = 1e30, sv0 = 1e30, su1 = -1e30, sv1 = -1e30;
-        for (double qx : {double(c.clipX0) - px, double(c.clipX1) - px})
-            for (double qy : {double(y0) - py, double(y1) - py}) {
-                const double u = cs * qx + sn * qy + ox, v = -sn * qx + cs * qy + oy;
-                su0 = std::min(su0, u);
-                su1 = std::max(su1, u);
-                sv0 = std::min(sv0, v);
-                sv1 = std::max(sv1, v);
-            }
-        auto texel = [](double t, int add, int n) {
-            return std::clamp(static_cast<int>(std::clamp(t, -2.0, n + 2.0)) + add, 0, n);
-        };
-        const int tx0 = texel(su0, -1, m_w), tx1 = texel(su1, 2, m_w);
-        const int ty0 = texel(sv0, -1, m_h), ty1 = texel(sv1, 2, m_h);
-        uint32_t sum = 0;
-        for (int ty = flipY ? m_h - ty1 : ty0, te = flipY ? m_h - ty0 : ty1; ty < te; ++ty) {
-            const uint32_t* r = m_pixels.data() + static_cast<size_t>(ty) * m_w;
-            const int a = flipX ? m_w - tx1 : tx0, b = flipX ? m_w - tx0 : tx1;
-            for (int x = a; x < b; x += 16) sum += r[x];
-            if (b > a) sum += r[b - 1];
-        }
-        g_readAhead = sum;
-    }
+    const double ics = std::fabs(cs) < 1e-12 ? 0 : 1 / cs, isn = std::fabs(sn) < 1e-12 ? 0 : 1 / sn;
+    // Steps truncated as SDL's own turn takes them, so that hard edges
+    // fall on the same pixels.
+    const int32_t dx = static_cast<int32_t>(cs * 65536), dy = static_cast<int32_t>(-sn * 65536);
+#if defined(TALLYVOX_AVX2)
+    const bool fused = !replace && hasAvx2();
+#endif
     for (int y = y0; y < y1; ++y) {
         const double qy = y + 0.5 - py;
         double lo = -std::numeric_limits<double>::max(), hi = -lo;
-        keepInside(cs, sn * qy + ox, m_w, lo, hi);
-        keepInside(-sn, cs * qy + oy, m_h, lo, hi);
+        keepInside(cs, ics, sn * qy + ox, m_w, lo, hi);
+        keepInside(-sn, -isn, cs * qy + oy, m_h, lo, hi);
         if (lo >= hi) continue;
         // A pixel more on each side: the test below decides at the edges.
-        const int x0 = std::max(c.clipX0, static_cast<int>(std::floor(lo + px - 0.5)) - 1);
-        const int x1 = std::min(c.clipX1, static_cast<int>(std::ceil(hi + px - 0.5)) + 2);
+        const int x0 = std::max(c.clipX0, floorToInt(bounded(lo + px - 0.5)) - 1);
+        const int x1 = std::min(c.clipX1, ceilToInt(bounded(hi + px - 0.5)) + 2);
         if (x0 >= x1) continue;
-        // The row's samples, then blended; stepped in 16.16 fixed point.
+        // The row's samples, stepped in 16.16 fixed point from its start,
+        // truncated as SDL takes it.
         const double qx = x0 + 0.5 - px;
-        // Steps and start truncated as SDL's own turn takes them, so that
-        // hard edges fall on the same pixels.
-        const int32_t dx = static_cast<int32_t>(cs * 65536), dy = static_cast<int32_t>(-sn * 65536);
         int32_t ux = static_cast<int32_t>(dx * qx - dy * qy + ox * 65536),
                 uy = static_cast<int32_t>(dy * qx + dx * qy + oy * 65536);
         // The pixels inside the picture are one run: trim the ends to it.
@@ -433,6 +527,27 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         if (n <= 0) continue;
         ux += first * dx;
         uy += first * dy;
+        uint32_t* out =
+            c.pixels + static_cast<size_t>(y - c.originY) * c.pitch + (x0 + first - c.originX);
+#if defined(TALLYVOX_AVX2)
+        if (fused) {
+            const uint32_t* p = m_pixels.data();
+            const bool t = !white(tint);
+            if (flipX && flipY)
+                t ? turn8<true, true, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
+                  : turn8<true, true, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            else if (flipX)
+                t ? turn8<true, false, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
+                  : turn8<true, false, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            else if (flipY)
+                t ? turn8<false, true, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
+                  : turn8<false, true, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            else
+                t ? turn8<false, false, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
+                  : turn8<false, false, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            continue;
+        }
+#endif
         row.resize(static_cast<size_t>(n));
         if (flipX && flipY)
             sampleRow<true, true>(row.data(), n, ux, uy, dx, dy);
@@ -442,8 +557,6 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
             sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
         else
             sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
-        uint32_t* out =
-            c.pixels + static_cast<size_t>(y - c.originY) * c.pitch + (x0 + first - c.originX);
         if (!replace)
             blendSpan(out, row.data(), n, tint);
         else if (white(tint))
@@ -459,7 +572,7 @@ void BlendImage::sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t
 {
 #if defined(TALLYVOX_AVX2)
     if (hasAvx2()) {
-        sample8<FlipX, FlipY>(m_pixels.data(), m_w, m_h, out, n, ux, uy, dx, dy);
+        turn8<FlipX, FlipY, Put::Samples>(m_pixels.data(), m_w, m_h, out, n, ux, uy, dx, dy);
         return;
     }
 #endif

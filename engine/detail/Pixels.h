@@ -60,6 +60,10 @@ public:
                     bool flipX, bool flipY, Color4B tint, bool replace = false) const;
 
 private:
+    // Reads the texels that drawTurned() will sample in rows [y0, y1) of
+    // c, so that they come in order from memory.
+    void readAhead(const Canvas& c, int y0, int y1, double px, double py, double ox, double oy,
+                   double cs, double sn, bool flipX, bool flipY) const;
     // n samples along a row from (ux, uy), stepping (dx, dy), in 16.16.
     template <bool FlipX, bool FlipY>
     void sampleRow(uint32_t* out, int n, int32_t ux, int32_t uy, int32_t dx, int32_t dy) const;

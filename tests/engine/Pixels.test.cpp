@@ -1,7 +1,8 @@
 // Pixels.test.cpp - the renderer's own blending: the "over" formula for every
 // alpha and tint (in the eight- and four-pixel lanes and the pixels left
 // over, copied as runs or blended whole), the clip,
-// and a turn that lands every pixel where a quarter turn puts it.
+// a turn that lands every pixel where a quarter turn puts it, and a turn
+// blended as it is sampled that gives what blending its samples gives.
 #include "engine/detail/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,37 @@ TEST(BlendImageTest, TurningIntoAPartOfAFrameGivesThePixelsOfTheWhole)
                 EXPECT_EQ(part[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)], whole.at(x, y))
                     << x << "," << y << (mirror ? " mirrored" : "");
     }
+}
+
+TEST(BlendImageTest, ATurnedPictureBlendsAsItsTurnedSamplesWould)
+{
+    // Clear, half and opaque texels, in rows whose lengths leave lanes over;
+    // turned into a frame over a pattern, and into a clear frame whose
+    // samples are then blended over the same pattern: the same pixels.
+    std::vector<uint32_t> src;
+    for (int i = 0; i < 37 * 23; ++i)
+        src.push_back(argb(i % 7 == 0   ? 0
+                           : i % 5 == 0 ? 120
+                                        : 255,
+                           5 * i % 256, 255 - i % 256, 77));
+    const BlendImage image(src.data(), 37, 23, 37);
+    for (double angle : {7.0, 33.0, -21.5, 145.0})
+        for (int mirror = 0; mirror < 4; ++mirror)
+            for (Color4B tint : {Color4B{255, 255, 255, 255}, Color4B{200, 90, 255, 170}}) {
+                const bool fx = mirror & 1, fy = mirror & 2;
+                Frame direct(60, 60, 0), blended(60, 60, 0), samples(60, 60, 0);
+                for (size_t i = 0; i < direct.px.size(); ++i)
+                    direct.px[i] = blended.px[i] =
+                        argb(255, int(i * 3 % 256), int(i / 60 * 4 % 256), 40);
+                for (Frame* f : {&direct, &samples}) {
+                    f->canvas.clipX0 = 3;  // a clip that cuts the picture
+                    f->canvas.clipY1 = 50;
+                }
+                image.drawTurned(direct.canvas, 29.3, 31.6, 18.5, 11.5, angle, fx, fy, tint);
+                image.drawTurned(samples.canvas, 29.3, 31.6, 18.5, 11.5, angle, fx, fy,
+                                 {255, 255, 255, 255}, true);
+                BlendImage(samples.px.data(), 60, 60, 60).draw(blended.canvas, 0, 0, tint);
+                EXPECT_EQ(direct.px, blended.px)
+                    << "angle " << angle << " mirror " << mirror << " tint a " << int(tint.a);
+            }
 }
