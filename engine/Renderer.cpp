@@ -156,9 +156,11 @@ void SdlRenderer::clearRect(const SDL_Rect& r)
 
 int SdlRenderer::bandRows() const
 {
-    // About a quarter of a core's cache: the band and the pictures drawn
-    // into it stay there while every draw over it blends.
-    constexpr int kBandBytes = 256 << 10;
+    // About a core's own cache (1 MB on today's processors): the band stays
+    // there while every draw over it blends. Each band replays the list and
+    // sets up every draw that crosses it again, and a turned picture reads
+    // its texels again: smaller bands cost more than they keep.
+    constexpr int kBandBytes = 1 << 20;
     // SDL turns a whole copy before clipping it: where it did so in the
     // last frame, it would turn it again for every band.
     if (!direct() || m_sdlTurned + 1 >= m_frame) return std::max(m_height, 1);
