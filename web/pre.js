@@ -101,8 +101,8 @@
     // What the frame asked of WebGL goes to the GPU now: under the loading
     // screen the canvas is not shown, nothing else sends it, and the first
     // shown frame would wait for every picture the start-up uploaded.
-    var gl = Module['ctx'];
-    if (gl) gl.flush();
+    var gl = Module['ctx'], canvas = Module['canvas'];
+    if (gl && canvas && canvas.classList.contains('waiting')) gl.flush();
     var now = performance.now();
     if (!frames.first) frames.first = now;
     frames.count++;
