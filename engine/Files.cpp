@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine::Files {
 
@@ -21,6 +22,18 @@ namespace {
 std::string g_root;                // empty: the working directory
 std::vector<std::string> g_paths;  // as given to addSearchPath
 std::string g_writable;            // with a trailing '/'; empty until asked
+
+#ifdef __EMSCRIPTEN__
+// The browser's resources come from data packages into memory and none goes
+// away (a stand-in is replaced where it stands): a name found there is found
+// at the same place again, while each look-up through the file system takes
+// long on a phone (a sixth of the start-up). A name not found is looked up
+// again, as a later package may bring it.
+constexpr bool kKeepFound = true;
+#else
+constexpr bool kKeepFound = false;
+#endif
+std::unordered_map<std::string, std::string> g_found;  // relative name -> full path
 
 bool hasDotDotSegment(const std::string& name)
 {
@@ -65,6 +78,7 @@ void setResourceRoot(const std::string& dir)
     const fs::path full = dir.empty() ? fs::path() : fs::absolute(dir, ec);
     g_root = ec ? dir : full.lexically_normal().string();
     if (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+    g_found.clear();
 }
 
 const std::string& resourceRoot() { return g_root; }
@@ -75,9 +89,14 @@ void addSearchPath(const std::string& path)
     for (const auto& p : g_paths)
         if (p == path) return;  // adding twice changes nothing
     g_paths.push_back(path);
+    g_found.clear();
 }
 
-void clearSearchPaths() { g_paths.clear(); }
+void clearSearchPaths()
+{
+    g_paths.clear();
+    g_found.clear();
+}
 
 namespace {
 
@@ -106,7 +125,15 @@ std::string resolve(const std::string& name, Test test)
 
 }  // namespace
 
-std::string fullPath(const std::string& name) { return resolve(name, isFile); }
+std::string fullPath(const std::string& name)
+{
+    if (!kKeepFound) return resolve(name, isFile);
+    if (auto it = g_found.find(name); it != g_found.end()) return it->second;
+    std::string path = resolve(name, isFile);
+    // Absolute names are the user's own files, which may go.
+    if (!path.empty() && !fs::path(name).is_absolute()) g_found.emplace(name, path);
+    return path;
+}
 
 bool exists(const std::string& name) { return !fullPath(name).empty(); }
 
