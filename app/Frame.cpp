@@ -84,14 +84,16 @@ private:
 
         // The first font's digits and signs at the sizes of the font step
         // and of the first exercise, and the ad labels of the layout. A
-        // font's first use opens it, and the first text shaped at all
-        // readies the shaper: each a piece of its own before the texts.
+        // font's first use opens it, its first glyph readies the size, and
+        // the first text shaped at all readies the shaper: each a piece of
+        // its own before the texts.
         auto text = [this](std::string t, const char* font, float size, engine::HAlign align) {
             m_jobs.push_back({[t = std::move(t), font, size, align] {
                 (void)engine::Label::createWithSystemFont(t, font, size, {}, align);
             }});
         };
         alone([] { (void)engine::Font::isUsable(kFirstFont); });
+        alone([] { (void)engine::Font::prepare(kFirstFont, 16, U'='); });
         alone([] { (void)engine::Font::renderText(kFirstFont, 16, "="); });
         constexpr auto left = engine::HAlign::Left;
         for (const char* t : {"=", "1", "2", "3", "4", "5", "6", "7", "8", "9"})

@@ -223,6 +223,15 @@ bool isUsable(const std::string& nameOrFile)
     return faces().get(resolve(nameOrFile), kProbeSize) != nullptr;
 }
 
+bool prepare(const std::string& nameOrFile, int pixelSize, char32_t cp)
+{
+    TTF_Font* f = faces().get(resolve(nameOrFile), pixelSize);
+    if (!f) return false;
+    int minX, maxX, minY, maxY, advance;
+    (void)TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minX, &maxX, &minY, &maxY, &advance);
+    return true;
+}
+
 void clearCache() { faces().clear(); }
 
 // ===========================================================================

@@ -43,6 +43,11 @@ std::u32string missingGlyphs(const std::string& nameOrFile, const std::string& u
 Image renderText(const std::string& nameOrFile, int pixelSize, const std::string& utf8,
                  HAlign h = HAlign::Left);
 
+// Opens the face at pixelSize and loads the glyph of cp in it, as the first
+// text at that size does: that text then only shapes and draws (so a
+// start-up can do the two in pieces of its own). False when the font cannot
+// be opened.
+bool prepare(const std::string& nameOrFile, int pixelSize, char32_t cp);
 // Closes every cached face (tests; fonts reopen on next use).
 void clearCache();
 

@@ -169,3 +169,20 @@ TEST_F(FontTest, EmptyTextAndBadSizesRenderNothing)
     EXPECT_TRUE(Font::renderText("Arial", 0, "x").empty());
     EXPECT_TRUE(Font::renderText("ttf/none.ttf", 40, "x").empty());
 }
+
+// A face readied ahead (the browser's start-up does it in pieces) draws its
+// first text as a face opened by that text does; a font that cannot be
+// opened readies nothing and says so.
+TEST_F(FontTest, APreparedFaceDrawsItsFirstTextTheSame)
+{
+    const Image unprepared = Font::renderText("Arial", 31, "7 + 2 = ?");
+    Font::clearCache();
+    EXPECT_TRUE(Font::prepare("Arial", 31, U'7'));
+    const Image prepared = Font::renderText("Arial", 31, "7 + 2 = ?");
+    ASSERT_FALSE(unprepared.empty());
+    EXPECT_EQ(prepared.width, unprepared.width);
+    EXPECT_EQ(prepared.height, unprepared.height);
+    EXPECT_EQ(prepared.rgba, unprepared.rgba);
+    EXPECT_FALSE(Font::prepare("ttf/none.ttf", 31, U'7'));
+    EXPECT_TRUE(m_log.empty());
+}
