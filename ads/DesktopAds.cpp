@@ -18,7 +18,6 @@ namespace {
 
 constexpr int64_t kLoadMs = 1000;  // a cached unit is ready this much later
 constexpr int kLayerZ = 1 << 30;   // above everything the game adds to the scene
-constexpr size_t kLogLength = 24;  // callbacks kept for the state dump
 constexpr const char* kVideo = "ad_video_1";
 constexpr const char* kBanner = "home";
 
