@@ -524,8 +524,9 @@ void SdlRenderer::copy(SDL_Texture* tex, const Texture& texture, const SDL_Rect&
         };
         // Turned by other than quarters, or mirrored, into a frame of our
         // own: turned from the flat copy as it is drawn, unless the angle
-        // holds for a third frame (a wobbling box holds one for two frames
-        // at most: a turned copy made of it would hardly be used).
+        // holds for a third frame (most angles of a wobbling box last a frame
+        // or two; at the ends of its swing one holds for 3 to 9 frames, and
+        // the copy made then is used for a few frames only).
         const bool turnsHere = m_out && (nearest || (angle == 0 && turned));
         if (const CopyEntry* e = cachedCopy(tex, key, dst, turnsHere ? 3 : 2)) {
             show(*e, {255, 255, 255, 255});
