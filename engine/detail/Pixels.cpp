@@ -263,6 +263,20 @@ inline int ceilToInt(double v)
 // Keeps a row bound well inside an int's range.
 inline double bounded(double v) { return std::clamp(v, -1e9, 1e9); }
 
+// Calls f.operator()<FlipX, FlipY>() with the mirroring as constants.
+template <class F>
+void withFlips(bool flipX, bool flipY, F&& f)
+{
+    if (flipX && flipY)
+        f.template operator()<true, true>();
+    else if (flipX)
+        f.template operator()<true, false>();
+    else if (flipY)
+        f.template operator()<false, true>();
+    else
+        f.template operator()<false, false>();
+}
+
 // Where the texels read ahead go, so that the reads are made.
 volatile uint32_t g_readAhead = 0;
 
@@ -533,30 +547,18 @@ void BlendImage::drawTurned(const Canvas& c, double px, double py, double ox, do
         if (fused) {
             const uint32_t* p = m_pixels.data();
             const bool t = !white(tint);
-            if (flipX && flipY)
-                t ? turn8<true, true, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
-                  : turn8<true, true, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
-            else if (flipX)
-                t ? turn8<true, false, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
-                  : turn8<true, false, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
-            else if (flipY)
-                t ? turn8<false, true, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
-                  : turn8<false, true, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
-            else
-                t ? turn8<false, false, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint)
-                  : turn8<false, false, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            withFlips(flipX, flipY, [&]<bool FX, bool FY>() {
+                if (t)
+                    turn8<FX, FY, Put::OverTinted>(p, m_w, m_h, out, n, ux, uy, dx, dy, tint);
+                else
+                    turn8<FX, FY, Put::Over>(p, m_w, m_h, out, n, ux, uy, dx, dy);
+            });
             continue;
         }
 #endif
         row.resize(static_cast<size_t>(n));
-        if (flipX && flipY)
-            sampleRow<true, true>(row.data(), n, ux, uy, dx, dy);
-        else if (flipX)
-            sampleRow<true, false>(row.data(), n, ux, uy, dx, dy);
-        else if (flipY)
-            sampleRow<false, true>(row.data(), n, ux, uy, dx, dy);
-        else
-            sampleRow<false, false>(row.data(), n, ux, uy, dx, dy);
+        withFlips(flipX, flipY,
+                  [&]<bool FX, bool FY>() { sampleRow<FX, FY>(row.data(), n, ux, uy, dx, dy); });
         if (!replace)
             blendSpan(out, row.data(), n, tint);
         else if (white(tint))
